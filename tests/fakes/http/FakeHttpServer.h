@@ -1,0 +1,65 @@
+#pragma once
+// A small HTTP/1.1 server on 127.0.0.1 for tests: it answers every request through a
+// handler the test supplies. Each connection is served on its own thread and closed
+// after one reply, so a client always sees a fresh connection per request.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace Fakes {
+
+struct HttpRequest {
+    std::string method;
+    std::string path;
+    std::string query;                           // text after '?', undecoded
+    std::map<std::string, std::string> headers;  // names lower-case
+    std::string body;
+};
+
+struct HttpResponse {
+    int status = 200;
+    std::string contentType = "application/json";
+    std::string body;
+    bool dropMidReply = false;  // send headers + half the body, then close
+};
+
+class HttpServer {
+public:
+    using Handler = std::function<HttpResponse(const HttpRequest&)>;
+
+    // Test thread. Binds 127.0.0.1 on a free port and serves on its own thread.
+    explicit HttpServer(Handler handler);
+    // Test thread. Stops accepting, ends open connections and joins every thread.
+    ~HttpServer();
+
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Any thread.
+    uint16_t port() const;
+    // Any thread. "http://127.0.0.1:PORT"
+    std::string baseUrl() const;
+    // Any thread. Requests received so far.
+    int requestCount() const;
+
+private:
+    struct Connection;
+
+    void AcceptLoop();
+    void Serve(int fd);
+    bool ReadRequest(int fd, HttpRequest& request);
+    bool WaitReadable(int fd);
+
+    Handler m_handler;
+    int m_listenFd = -1;
+    int m_wakePipe[2] = {-1, -1};  // written once on stop; every poll watches the read end
+    uint16_t m_port = 0;
+    std::atomic<int> m_requests{0};
+    std::thread m_acceptThread;
+};
+
+}  // namespace Fakes

@@ -21,15 +21,21 @@ double SecondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+void ConnectTo(TCP& tcp)
+{
+    std::error_code error;
+    tcp.Connect(error, 5);
+    ASSERT_FALSE(error) << error.message();
+}
+
 }  // namespace
 
 TEST(TCP, ExactReadReturnsWhatArrivedBeforeEndOfStream)
 {
     TcpPeer peer([](TcpPeerConnection& c) { c.Send(std::string(100, 'x')); });
     TCP tcp("127.0.0.1", peer.port());
+    ASSERT_NO_FATAL_FAILURE(ConnectTo(tcp));
     std::error_code error;
-    tcp.Connect(error, 5);
-    ASSERT_FALSE(error) << error.message();
 
     char buffer[256] = {};
     EXPECT_EQ(tcp.Read(buffer, sizeof buffer, error, 5), 100u);
@@ -41,9 +47,8 @@ TEST(TCP, DeadlineEndsSilentReadAndLaterWriteFailsAtOnce)
 {
     TcpPeer peer([](TcpPeerConnection& c) { c.StaySilent(); });
     TCP tcp("127.0.0.1", peer.port());
+    ASSERT_NO_FATAL_FAILURE(ConnectTo(tcp));
     std::error_code error;
-    tcp.Connect(error, 5);
-    ASSERT_FALSE(error) << error.message();
 
     char buffer[16];
     const auto start = Clock::now();
@@ -125,9 +130,8 @@ TEST(TCP, StopFromAnotherThreadUnblocksRead)
 {
     TcpPeer peer([](TcpPeerConnection& c) { c.StaySilent(); });
     TCP tcp("127.0.0.1", peer.port());
+    ASSERT_NO_FATAL_FAILURE(ConnectTo(tcp));
     std::error_code error;
-    tcp.Connect(error, 5);
-    ASSERT_FALSE(error) << error.message();
 
     Clock::time_point stoppedAt;
     std::thread stopper([&] {
@@ -148,9 +152,8 @@ TEST(TCP, StopBetweenCallsEndsTheNextCall)
 {
     TcpPeer peer([](TcpPeerConnection& c) { c.StaySilent(); });
     TCP tcp("127.0.0.1", peer.port());
+    ASSERT_NO_FATAL_FAILURE(ConnectTo(tcp));
     std::error_code error;
-    tcp.Connect(error, 5);
-    ASSERT_FALSE(error) << error.message();
     tcp.Stop();
     char buffer[4];
     const auto start = Clock::now();
@@ -169,9 +172,8 @@ TEST(TCP, ReconnectAfterDeadlineTalksOnAFreshSocket)
             c.StaySilent();
     });
     TCP tcp("127.0.0.1", peer.port());
+    ASSERT_NO_FATAL_FAILURE(ConnectTo(tcp));
     std::error_code error;
-    tcp.Connect(error, 5);
-    ASSERT_FALSE(error) << error.message();
     char buffer[4];
     EXPECT_EQ(tcp.Read(buffer, sizeof buffer, error, 1), 0u);
     ASSERT_EQ(error, std::error_code(asio::error::operation_aborted));

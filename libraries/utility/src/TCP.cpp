@@ -187,37 +187,29 @@ unsigned TCP::Read(char* buffer, unsigned size, std::error_code& out, int timeou
 {
     if (!m_socket)
         return 0;
-    unsigned transferred = 0;
-    bool done = false;
-    AsyncRead(buffer, size,
-              [&](const std::error_code& error, unsigned bytes) {
-                  out = error;
-                  transferred = bytes;
-                  done = true;
-              },
-              timeoutSeconds);
-    const auto runError = Run();
-    if (runError || !done)
-        out = runError ? runError : std::error_code(asio::error::operation_aborted);
-    return transferred;
+    return Transfer([&](TransferHandler done) { AsyncRead(buffer, size, std::move(done), timeoutSeconds); }, out);
 }
 
 unsigned TCP::Write(const char* buffer, unsigned size, std::error_code& out, int timeoutSeconds)
 {
     if (!m_socket)
         return 0;
+    return Transfer([&](TransferHandler done) { AsyncWrite(buffer, size, std::move(done), timeoutSeconds); }, out);
+}
+
+unsigned TCP::Transfer(const std::function<void(TransferHandler)>& start, std::error_code& out)
+{
     unsigned transferred = 0;
     bool done = false;
-    AsyncWrite(buffer, size,
-               [&](const std::error_code& error, unsigned bytes) {
-                   out = error;
-                   transferred = bytes;
-                   done = true;
-               },
-               timeoutSeconds);
-    const auto runError = Run();
-    if (runError || !done)
-        out = runError ? runError : std::error_code(asio::error::operation_aborted);
+    start([&](const std::error_code& error, unsigned bytes) {
+        out = error;
+        transferred = bytes;
+        done = true;
+    });
+    if (const auto runError = Run())
+        out = runError;
+    else if (!done)
+        out = asio::error::operation_aborted;
     return transferred;
 }
 

@@ -75,6 +75,8 @@ private:
     class Socket;
 
     std::error_code Init(bool reset);
+    // Starts one read or write through start and runs it to its end.
+    unsigned Transfer(const std::function<void(TransferHandler)>& start, std::error_code& out);
     void StartDeadline(int timeoutSeconds);
     void CancelDeadline();
     void CloseNow();

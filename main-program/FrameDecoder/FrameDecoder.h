@@ -1,0 +1,78 @@
+#pragma once
+// Base of the decoder threads of every media session. The session's frame callback
+// (a library thread) appends frames with Enqueue; the decoder thread takes them in
+// arrival order, decodes them and hands each result out through sigDecodedFrame.
+//
+// There is no condition variable: an empty queue costs one coarse 40 ms timer and a
+// pass of the thread's event loop, so a new frame waits at most 40 ms to be taken.
+#include "deviceinfo/DeviceInfo.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QMutex>
+#include <QThread>
+
+#include <atomic>
+
+Q_DECLARE_METATYPE(YK::Protocol::Device::FrameData)
+
+class FrameDecoder : public QThread {
+    Q_OBJECT
+
+public:
+    ~FrameDecoder() override;
+
+    // Any thread. Appends a copy of the frame.
+    void Enqueue(const YK::Protocol::Device::FrameData& frame);
+    // Any thread. A snapshot of the queue length, for thresholds.
+    int Length() const;
+    // Any thread. Drops every queued frame.
+    void Clear();
+
+    // Any thread. The pacing anchors: time stamp of the frame that started the pacing and
+    // the wall clock taken at it, -1 when unset. Sessions hand them between decoders.
+    qint64 FirstTimestamp() const;
+    void SetFirstTimestamp(qint64 timestamp);
+    qint64 StartClock() const;
+    void SetStartClock(qint64 clock);
+
+    // Any thread. The last rate selector of a queued frame that gave one, -1 before any.
+    int RateSelector() const;
+
+    // Rate selector a frame carries: 0 or 1 for audio, -1 for frames that give none.
+    static int RateSelectorOf(const YK::Protocol::Device::FrameData& frame);
+
+signals:
+    void sigDecodedFrame(YK::Protocol::Device::FrameData& frameData);
+
+protected:
+    // Event loop exit codes of the decoder thread.
+    enum WaitResult { WaitElapsed = 0, WaitStopped = 1 };
+
+    FrameDecoder();
+
+    // Owner thread: the most derived constructor starts the thread once it is complete,
+    // and the most derived destructor stops it before its own members go.
+    void StartDecoding();
+    void StopDecoding();
+
+    // Decoder thread. Takes the oldest queued frame, idling while there is none;
+    // false when the thread is to end.
+    bool NextFrame(YK::Protocol::Device::FrameData& frame);
+    // Decoder thread. Runs the event loop for ms milliseconds, or less when stopped.
+    WaitResult Wait(qint64 ms);
+
+    void timerEvent(QTimerEvent* event) override;
+    void run() override = 0;
+
+private:
+    QMutex m_queueLock;  // guards m_queue
+    QList<YK::Protocol::Device::FrameData> m_queue;
+    std::atomic<int> m_length{0};
+    std::atomic<int> m_rateSelector{-1};
+
+    std::atomic<qint64> m_firstTimestamp{-1};
+    std::atomic<qint64> m_startClock{-1};
+
+    int m_waitTimerId = 0;  // decoder thread only
+};

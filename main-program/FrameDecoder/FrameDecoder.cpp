@@ -13,8 +13,7 @@ constexpr int kIdleMs = 40;
 
 FrameDecoder::FrameDecoder()
 {
-    qRegisterMetaType<FrameData>("YK::Protocol::Device::FrameData");
-    qRegisterMetaType<FrameData>("YK::Protocol::Device::FrameData&");
+    RegisterFrameDataMetaTypes();
     moveToThread(this);
 }
 

@@ -5,16 +5,14 @@
 //
 // There is no condition variable: an empty queue costs one coarse 40 ms timer and a
 // pass of the thread's event loop, so a new frame waits at most 40 ms to be taken.
+#include "FrameDataMetaType.h"
 #include "deviceinfo/DeviceInfo.h"
 
 #include <QList>
-#include <QMetaType>
 #include <QMutex>
 #include <QThread>
 
 #include <atomic>
-
-Q_DECLARE_METATYPE(YK::Protocol::Device::FrameData)
 
 class FrameDecoder : public QThread {
     Q_OBJECT

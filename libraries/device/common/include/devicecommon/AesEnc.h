@@ -3,14 +3,16 @@
 // fills whole blocks gets one more zero block), first under the device key that every
 // device and the relay service share, then under a second key made afresh for every
 // cipher object. Requests carry the second key in clear next to the cipher text, so
-// both must come from the same object.
+// both must come from the same object. Feed the text with operator<<, take the cipher
+// text with operator>>, and ClearInput() before a second text (the keys stay).
+#include "utility/TinyAes128.h"
+
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace YK::Protocol::Device {
 
-class AesEnc {
+class AesEnc : public Utility::TinyAes128Enc {
 public:
     // Owner thread. Second key from the current time and the device id.
     explicit AesEnc(int deviceId);
@@ -18,16 +20,6 @@ public:
     AesEnc(int deviceId, uint32_t nowSeconds);
     // Owner thread. Uses secondKey as it is (16 characters).
     AesEnc(int deviceId, const std::string& secondKey);
-
-    AesEnc(const AesEnc&) = delete;
-    AesEnc& operator=(const AesEnc&) = delete;
-
-    // Owner thread. Appends bytes to the input.
-    AesEnc& operator<<(const std::string& bytes);
-    // Owner thread. Encrypts the whole input; always true.
-    bool operator>>(std::string& out);
-    // Owner thread. Empties the input so the object encrypts a second text; the keys stay.
-    void ClearInput();
 
     // Owner thread. The 16-character second key the requests carry.
     const std::string& SecondKey() const { return m_secondKey; }
@@ -37,8 +29,6 @@ public:
     static std::string MakeSecondKey(int deviceId, uint32_t nowSeconds);
 
 private:
-    std::string m_input;
-    std::vector<std::string> m_keys;  // device key, then the second key
     std::string m_secondKey;
 };
 

@@ -3,6 +3,7 @@
 #include "MediaFixture.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -151,6 +152,19 @@ TEST(AudioDecoder, DecodesEachFrameToPcmAndKeepsItsFields)
         pcm.insert(pcm.end(), out.data.begin(), out.data.end());
     }
     EXPECT_EQ(pcm, ReadFile(reference));
+}
+
+TEST(AudioDecoder, DecodedFramesReachAReceiverOnAnotherThreadAsCopies)
+{
+    AudioDecoder decoder;
+    QObject receiver;  // lives on the test thread
+    std::vector<FrameData> received;
+    QObject::connect(&decoder, &FrameDecoder::sigDecodedFrame, &receiver,
+                     [&received](const FrameData& frame) { received.push_back(frame); });
+    decoder.Enqueue(Pcm(0, {5, 0, 6, 0}));
+    ASSERT_TRUE(QTest::qWaitFor([&received] { return !received.empty(); }, 10000));
+    EXPECT_EQ(received[0].type, 21);
+    EXPECT_EQ(received[0].data, (std::vector<char>{5, 0, 6, 0}));
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// Seams for tests of the login library: the clock that dates the relay lists and the
+// local address of the relay login's network check. An empty function restores the
+// system's own.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace YK::Protocol::Device::LoginSeams {
+
+// Any thread. Seconds since 1970.
+void SetClock(std::function<int64_t()> now);
+// Any thread. The computer's IPv4 address as dotted text; empty when it has none.
+void SetLocalAddress(std::function<std::string()> localIPv4);
+// Any thread. Forgets the fetched relay lists, as at process start.
+void ForgetRelayLists();
+
+}  // namespace YK::Protocol::Device::LoginSeams

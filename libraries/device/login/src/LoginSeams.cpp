@@ -1,0 +1,23 @@
+#include "login/LoginSeams.h"
+
+#include "LocalAddress.h"
+#include "RelayDirectory.h"
+
+namespace YK::Protocol::Device::LoginSeams {
+
+void SetClock(std::function<int64_t()> now)
+{
+    RelayDirectory::Instance().SetClock(std::move(now));
+}
+
+void SetLocalAddress(std::function<std::string()> localIPv4)
+{
+    SetLocalAddressSource(std::move(localIPv4));
+}
+
+void ForgetRelayLists()
+{
+    RelayDirectory::Instance().Forget();
+}
+
+}  // namespace YK::Protocol::Device::LoginSeams

@@ -21,8 +21,7 @@ public:
     // Any thread. The list for the device's kind is empty, undated or older than 10 s.
     bool Expired(int deviceId) const;
     // Connection's owner thread. Empties both lists, connects the connection to the
-    // dispatch service and fills them from its answer; false when that fails. Holds the
-    // list lock throughout, so fetches of several threads run one after another.
+    // dispatch service and fills them from its answer; false when that fails.
     bool Fetch(Utility::AsyncIO::TCP& connection, int deviceId, const std::string& userName);
     // Any thread. A copy of the list for the device's kind.
     std::vector<std::string> ListFor(int deviceId) const;
@@ -46,8 +45,10 @@ private:
     RelayDirectory() = default;
     // Holding m_lock.
     int64_t Now() const;
-    bool ConnectDispatch(Utility::AsyncIO::TCP& connection, int deviceId);
-    bool Request(Utility::AsyncIO::TCP& connection, int deviceId, const std::string& userName);
+    // Connection's owner thread, without m_lock.
+    static bool ConnectDispatch(Utility::AsyncIO::TCP& connection, int deviceId);
+    static bool Request(Utility::AsyncIO::TCP& connection, int deviceId, const std::string& userName,
+                        std::vector<std::string>& normal, std::vector<std::string>& pano);
 
     mutable std::mutex m_lock;  // guards every field below
     std::vector<std::string> m_normal;

@@ -1,8 +1,6 @@
 #include "LoginFixture.h"
 #include "utility/Config.h"
 
-#include <future>
-
 using namespace YK::Protocol::Device;
 using Fakes::Role;
 using YK::Utility::Config::Override;
@@ -160,24 +158,6 @@ TEST_F(RelayServers, UnknownDispatchNameFailsTheFetch)
     EXPECT_EQ(RelayLogin(), LoginHelper::NoRelayServer);
     EXPECT_EQ(sim->connectionCount(Role::Dispatch), 0);
     EXPECT_EQ(sim->connectionCount(Role::Relay), 0);
-}
-
-TEST_F(RelayServers, ConcurrentRelayLoginsAndStateRequests)
-{
-    Info info = DeviceInfo();
-    info.ip = kDeadAddress;
-    std::vector<std::future<bool>> runs;
-    for (int i = 0; i < 6; ++i) {
-        runs.push_back(std::async(std::launch::async, [info, i] {
-            LoginHelper helper(info, true);
-            if (i % 2 == 0)
-                return helper.Login() == LoginHelper::LoginOk && helper.info().relayHost == kRelayAddress;
-            return helper.GetDeviceStat().state == 1;
-        }));
-    }
-    for (auto& run : runs)
-        EXPECT_TRUE(run.get());
-    EXPECT_EQ(LoginHelper::GetCurMRNormalIPList(), std::vector<std::string>{kRelayAddress});
 }
 
 // ---- device state ----

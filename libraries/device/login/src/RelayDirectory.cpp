@@ -68,20 +68,13 @@ bool RelayDirectory::Expired(int deviceId) const
 
 bool RelayDirectory::Fetch(Utility::AsyncIO::TCP& connection, int deviceId, const std::string& userName)
 {
-    // Emptied first, so a failed fetch leaves nothing stale; the exchange itself runs
-    // without the lock, so list readers never wait on the dispatch service.
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_normal.clear();
-        m_pano.clear();
-    }
-    std::vector<std::string> normal;
-    std::vector<std::string> pano;
-    if (!ConnectDispatch(connection, deviceId) || !Request(connection, deviceId, userName, normal, pano))
-        return false;
     std::lock_guard<std::mutex> lock(m_lock);
-    m_normal = std::move(normal);
-    m_pano = std::move(pano);
+    m_normal.clear();
+    m_pano.clear();
+    if (!ConnectDispatch(connection, deviceId))
+        return false;
+    if (!Request(connection, deviceId, userName))
+        return false;
     m_fetchTime = Now();
     return true;
 }
@@ -124,8 +117,7 @@ bool RelayDirectory::ConnectDispatch(Utility::AsyncIO::TCP& connection, int devi
     return false;
 }
 
-bool RelayDirectory::Request(Utility::AsyncIO::TCP& connection, int deviceId, const std::string& userName,
-                             std::vector<std::string>& normal, std::vector<std::string>& pano)
+bool RelayDirectory::Request(Utility::AsyncIO::TCP& connection, int deviceId, const std::string& userName)
 {
     AesEnc cipher(deviceId);
     std::string userCipher;
@@ -168,7 +160,7 @@ bool RelayDirectory::Request(Utility::AsyncIO::TCP& connection, int deviceId, co
         const std::size_t at = 8 + 4 * i;
         std::string address = std::to_string(reply.UInt8(at)) + "." + std::to_string(reply.UInt8(at + 1)) + "."
             + std::to_string(reply.UInt8(at + 2)) + "." + std::to_string(reply.UInt8(at + 3));
-        (i < normalCount ? normal : pano).push_back(std::move(address));
+        (i < normalCount ? m_normal : m_pano).push_back(std::move(address));
     }
     return true;
 }

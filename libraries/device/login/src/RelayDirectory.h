@@ -21,7 +21,8 @@ public:
     // Any thread. The list for the device's kind is empty, undated or older than 10 s.
     bool Expired(int deviceId) const;
     // Connection's owner thread. Empties both lists, connects the connection to the
-    // dispatch service and fills them from its answer; false when that fails.
+    // dispatch service and fills them from its answer; false when that fails. Holds the
+    // list lock throughout, so fetches of several threads run one after another.
     bool Fetch(Utility::AsyncIO::TCP& connection, int deviceId, const std::string& userName);
     // Any thread. A copy of the list for the device's kind.
     std::vector<std::string> ListFor(int deviceId) const;
@@ -45,10 +46,8 @@ private:
     RelayDirectory() = default;
     // Holding m_lock.
     int64_t Now() const;
-    // Connection's owner thread, without m_lock.
-    static bool ConnectDispatch(Utility::AsyncIO::TCP& connection, int deviceId);
-    static bool Request(Utility::AsyncIO::TCP& connection, int deviceId, const std::string& userName,
-                        std::vector<std::string>& normal, std::vector<std::string>& pano);
+    bool ConnectDispatch(Utility::AsyncIO::TCP& connection, int deviceId);
+    bool Request(Utility::AsyncIO::TCP& connection, int deviceId, const std::string& userName);
 
     mutable std::mutex m_lock;  // guards every field below
     std::vector<std::string> m_normal;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QPainter>
+#include <QPixmap>
+
+class QWidget;
+
+namespace QYkWidget {
+
+// How every toolkit widget paints: into an off-screen pixmap of the widget's size, which is copied
+// onto the widget in one step when this goes out of scope. Use it inside paintEvent only.
+class OffscreenPainter
+{
+public:
+    explicit OffscreenPainter(QWidget* widget, const QColor& fill = Qt::transparent,
+                              QPainter::RenderHints hints = QPainter::TextAntialiasing | QPainter::Antialiasing
+                                  | QPainter::SmoothPixmapTransform);
+    ~OffscreenPainter();
+
+    OffscreenPainter(const OffscreenPainter&) = delete;
+    OffscreenPainter& operator=(const OffscreenPainter&) = delete;
+
+    QPainter& painter() { return m_painter; }
+    QPainter* operator->() { return &m_painter; }
+
+private:
+    QWidget* m_widget;
+    QPixmap m_pixmap;
+    QPainter m_painter;
+};
+
+}  // namespace QYkWidget

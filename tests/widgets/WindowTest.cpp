@@ -6,6 +6,7 @@
 #include "widgets/CenterWidget.h"
 #include "widgets/FSItem.h"
 #include "widgets/IButton.h"
+#include "widgets/ScrollArea.h"
 #include "widgets/Text.h"
 #include "widgets/TitleBar.h"
 #include "widgets/VBLayout.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -240,6 +242,21 @@ TEST(Window, FixedSizeAddsTheShadowOnEverySide)
     narrow.SetShadowWidth(4);
     EXPECT_EQ(narrow.size(), QSize(108, 58));
     EXPECT_EQ(narrow.GetShadowWidth(), 4);
+}
+
+TEST(ScrollArea, ThinVerticalBarWithoutFrame)
+{
+    ScrollArea area;
+    area.setAttribute(Qt::WA_DontShowOnScreen);
+    area.resize(200, 100);
+    auto* content = new QWidget();
+    content->setFixedSize(180, 400);
+    area.setWidget(content);
+    area.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(area.verticalScrollBar()->isVisible());
+    EXPECT_EQ(area.verticalScrollBar()->width(), 6);
+    EXPECT_EQ(area.viewport()->width(), 200 - 6) << "no frame around the viewport";
 }
 
 TEST(ToolkitDemo, RendersTitleControlsAndShadow)

@@ -2,6 +2,7 @@
 
 #include "DeviceCipher.h"
 #include "DeviceLoginService.h"
+#include "LiveStreamService.h"
 #include "RelayService.h"
 
 namespace Fakes {
@@ -18,6 +19,7 @@ DeviceSimulator::DeviceSimulator(int32_t deviceId, std::string userName, std::st
 {
     m_loginService = std::make_unique<DeviceLoginService>(*this);
     m_relayService = std::make_unique<RelayService>(*this);
+    m_liveStream = std::make_unique<LiveStreamService>(*this);
 }
 
 DeviceSimulator::~DeviceSimulator()

@@ -7,6 +7,7 @@
 //   Relay     a relay server: relay login 31167 -> 31168 (520 bytes);
 //   Dispatch  the relay list service: 100 -> 200;
 //   State     the device state service: 172 -> 272.
+// The Device and Relay roles also serve the live stream (LiveStreamService).
 // Credentials are checked as a camera does: the password cipher is undone with the
 // second key from the request and the device key.
 //
@@ -30,6 +31,7 @@
 namespace Fakes {
 
 class DeviceLoginService;
+class LiveStreamService;
 class RelayService;
 
 // What a successful login reports, named after the login record fields the bytes fill.
@@ -134,6 +136,10 @@ public:
     // Any thread.
     StateReport stateReport() const;
 
+    // Any thread. The live stream (LiveStreamService.h): media, start answers, drops and
+    // the control requests it received.
+    LiveStreamService& liveStream() { return *m_liveStream; }
+
 private:
     const int32_t m_deviceId;
 
@@ -151,6 +157,7 @@ private:
 
     std::unique_ptr<DeviceLoginService> m_loginService;
     std::unique_ptr<RelayService> m_relayService;
+    std::unique_ptr<LiveStreamService> m_liveStream;
 };
 
 }  // namespace Fakes

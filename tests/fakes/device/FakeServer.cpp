@@ -2,6 +2,7 @@
 
 #include <asio.hpp>
 
+#include <atomic>
 #include <deque>
 #include <future>
 #include <map>
@@ -128,6 +129,7 @@ public:
     // Server thread.
     void closeNow()
     {
+        m_open = false;
         std::error_code ignored;
         m_socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
         m_socket.close(ignored);
@@ -141,6 +143,8 @@ public:
                 self->writeNext();
         });
     }
+
+    bool isOpen() const override { return m_open; }
 
     void close() override
     {
@@ -159,6 +163,8 @@ private:
                          [self = shared_from_this()](const std::error_code& error, std::size_t) {
                              if (!error)
                                  self->onCommand();
+                             else
+                                 self->m_open = false;
                          });
     }
 
@@ -179,6 +185,8 @@ private:
                          [self = shared_from_this(), command, route](const std::error_code& error, std::size_t) {
                              if (!error)
                                  self->onRequest(command, route);
+                             else
+                                 self->m_open = false;
                          });
     }
 
@@ -216,6 +224,7 @@ private:
                               self->m_writes.pop_front();
                               if (error) {
                                   self->m_writes.clear();
+                                  self->m_open = false;
                                   return;
                               }
                               if (!self->m_writes.empty())
@@ -234,6 +243,7 @@ private:
     std::vector<uint8_t> m_body;
     std::deque<std::vector<uint8_t>> m_writes;
     bool m_closeAfterWrites = false;
+    std::atomic<bool> m_open{true};
 };
 
 void FakeServer::Impl::accept(const std::shared_ptr<Impl>& self, Role role,

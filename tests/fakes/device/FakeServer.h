@@ -46,6 +46,8 @@ public:
     virtual void send(std::vector<uint8_t> bytes) = 0;
     // Any thread. Closes the connection after the queued bytes have gone out.
     virtual void close() = 0;
+    // Any thread. False once the connection was closed or broke, from either side.
+    virtual bool isOpen() const = 0;
 };
 
 class FakeServer {

@@ -3,23 +3,45 @@
 //   vyr-device-sim --id 1234567 [--user admin] [--password TEXT]
 //                  [--listen 127.0.0.1:PORT] [--relay ADDR:PORT] [--dispatch ADDR:PORT]
 //                  [--state ADDR:PORT] [--domain-suffix TEXT] [--lifetime SECONDS]
+//                  [--codec h264|h265] [--fps N] [--hd-size WxH] [--sd-size WxH]
+//                  [--hd-file FILE] [--sd-file FILE] [--audio-file FILE|none]
 //
 // Port 0 lets the system choose. Once listening it prints one line per role,
 // "<role> <address>:<port>", then "ready", and serves until SIGINT or SIGTERM or the
-// end of its lifetime (default 600 s): it never outlives a forgotten test.
+// end of its lifetime (default 600 s): it never outlives a forgotten test. SIGUSR1
+// drops every running live stream, as a device that goes away does.
+//
+// The live stream plays raw H.264/H.265 files (Annex B) of the given sizes and an ADTS
+// AAC file; streams not given as files are made with ffmpeg at start (2 s, 1280x720 HD,
+// 640x360 SD, AAC at 16000 Hz) in a temporary folder removed at exit.
 #include "DeviceSimulator.h"
+#include "LiveStreamService.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <future>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <string>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 namespace {
+
+struct StreamOptions {
+    Fakes::VideoCodec codec = Fakes::VideoCodec::H264;
+    int fps = 25;
+    int width[2] = {1280, 640};
+    int height[2] = {720, 360};
+    std::string file[2];
+    std::string audioFile;  // "none": no sound
+};
 
 struct Options {
     int32_t id = 0;
@@ -28,13 +50,25 @@ struct Options {
     std::string domainSuffix = Fakes::DeviceSimulator::kDefaultDomainSuffix;
     int lifetime = 600;
     std::map<Fakes::Role, std::string> listeners{{Fakes::Role::Device, "127.0.0.1:0"}};
+    StreamOptions stream;
 };
+
+bool ParseSize(const std::string& text, int& width, int& height)
+{
+    const auto x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    width = std::stoi(text.substr(0, x));
+    height = std::stoi(text.substr(x + 1));
+    return width > 0 && height > 0 && width % 2 == 0 && height % 2 == 0;
+}
 
 int Usage()
 {
     std::cerr << "usage: vyr-device-sim --id N [--user U] [--password P] [--listen ADDR:PORT]\n"
                  "       [--relay ADDR:PORT] [--dispatch ADDR:PORT] [--state ADDR:PORT]\n"
-                 "       [--domain-suffix TEXT] [--lifetime SECONDS]\n";
+                 "       [--domain-suffix TEXT] [--lifetime SECONDS] [--codec h264|h265] [--fps N]\n"
+                 "       [--hd-size WxH] [--sd-size WxH] [--hd-file F] [--sd-file F] [--audio-file F|none]\n";
     return 2;
 }
 
@@ -67,6 +101,22 @@ std::optional<Options> Parse(int argc, char** argv)
                 options.domainSuffix = value;
             } else if (flag == "--lifetime") {
                 options.lifetime = std::stoi(value);
+            } else if (flag == "--codec" && (value == "h264" || value == "h265")) {
+                options.stream.codec = value == "h264" ? Fakes::VideoCodec::H264 : Fakes::VideoCodec::H265;
+            } else if (flag == "--fps") {
+                options.stream.fps = std::stoi(value);
+                if (options.stream.fps <= 0 || options.stream.fps > 120)
+                    return std::nullopt;
+            } else if (flag == "--hd-size" || flag == "--sd-size") {
+                const int v = flag == "--hd-size" ? 0 : 1;
+                if (!ParseSize(value, options.stream.width[v], options.stream.height[v]))
+                    return std::nullopt;
+            } else if (flag == "--hd-file") {
+                options.stream.file[0] = value;
+            } else if (flag == "--sd-file") {
+                options.stream.file[1] = value;
+            } else if (flag == "--audio-file") {
+                options.stream.audioFile = value;
             } else {
                 return std::nullopt;
             }
@@ -78,6 +128,67 @@ std::optional<Options> Parse(int argc, char** argv)
         return std::nullopt;
     return options;
 }
+
+// Loads or makes both variants of the live stream, the made files side by side at once;
+// false when one cannot be had.
+bool PrepareStreams(Fakes::DeviceSimulator& simulator, const StreamOptions& options, const std::string& folder)
+{
+    constexpr int kSeconds = 2;
+    auto audio = std::async(std::launch::async, [&] {
+        return options.audioFile.empty() ? Fakes::LiveMedia::MakeAudio(kSeconds, folder) : options.audioFile;
+    });
+    std::future<std::string> video[2];
+    for (int v = 0; v < 2; ++v) {
+        video[v] = std::async(std::launch::async, [&options, &folder, v] {
+            if (!options.file[v].empty())
+                return options.file[v];
+            Fakes::LiveMedia::Recipe recipe;
+            recipe.codec = options.codec;
+            recipe.width = options.width[v];
+            recipe.height = options.height[v];
+            recipe.frameRate = options.fps;
+            recipe.keyInterval = options.fps;
+            recipe.seconds = kSeconds;
+            return Fakes::LiveMedia::MakeVideo(recipe, folder);
+        });
+    }
+    std::string sound = audio.get();
+    if (sound.empty())
+        return false;
+    if (sound == "none")
+        sound.clear();
+    const Fakes::LiveStreamService::Variant variants[2] = {Fakes::LiveStreamService::Variant::HD,
+                                                            Fakes::LiveStreamService::Variant::SD};
+    bool ok = true;
+    for (int v = 0; v < 2; ++v) {
+        const std::string path = video[v].get();
+        auto media = Fakes::LiveMedia::Load(options.codec, path, options.width[v], options.height[v], options.fps,
+                                            sound);
+        if (!media) {
+            std::cerr << "vyr-device-sim: no live stream from " << path << '\n';
+            ok = false;
+            continue;
+        }
+        simulator.liveStream().setMedia(variants[v], std::make_shared<Fakes::LiveMedia>(std::move(*media)));
+    }
+    return ok;
+}
+
+// The temporary folder of made streams, removed with its files at exit.
+struct ScratchFolder {
+    ScratchFolder()
+    {
+        char pattern[] = "/tmp/vyr-device-sim-XXXXXX";
+        if (mkdtemp(pattern))
+            path = pattern;
+    }
+    ~ScratchFolder()
+    {
+        if (!path.empty())
+            Fakes::RunProgram({"rm", "-rf", "--", path});
+    }
+    std::string path;
+};
 
 }  // namespace
 
@@ -92,9 +203,11 @@ int main(int argc, char** argv)
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
+        ScratchFolder scratch;
         Fakes::DeviceSimulator simulator(options->id, options->user, options->password);
         simulator.setSystemKeys(simulator.deviceKey(), options->domainSuffix);
         for (const auto& [role, text] : options->listeners) {
@@ -105,10 +218,18 @@ int main(int argc, char** argv)
             const auto endpoint = simulator.listen(role, text.substr(0, colon), static_cast<uint16_t>(port));
             std::cout << Fakes::RoleName(role) << ' ' << endpoint.address << ':' << endpoint.port << '\n';
         }
+        std::cout.flush();
+        if (scratch.path.empty() || !PrepareStreams(simulator, options->stream, scratch.path))
+            return 1;
         std::cout << "ready" << std::endl;
 
-        const timespec lifetime{options->lifetime, 0};
-        sigtimedwait(&stopSignals, nullptr, &lifetime);
+        const auto end = std::time(nullptr) + options->lifetime;
+        for (;;) {
+            const timespec left{std::max<std::time_t>(end - std::time(nullptr), 0), 0};
+            if (sigtimedwait(&stopSignals, nullptr, &left) != SIGUSR1)
+                break;
+            simulator.liveStream().dropStreams();
+        }
     } catch (const std::exception& error) {
         std::cerr << "vyr-device-sim: " << error.what() << '\n';
         return 1;

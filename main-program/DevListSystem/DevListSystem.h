@@ -1,0 +1,84 @@
+#pragma once
+// Keeper of the device list: the user's devices as an ordered list of named groups,
+// stored per user in the settings store and rewritten after every change.
+//
+// The object lives on its own worker thread, where every slot and every save runs. The
+// device-list page calls LoadDevList and the devList property directly on the GUI
+// thread; g_devListLock (NicknameMap.h) keeps those calls and the worker's saves and
+// merges from overlapping.
+#include "DeviceInfoMetaType.h"
+#include "deviceinfo/DeviceInfo.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QThread>
+
+#include <string>
+
+class DevListSystem : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QList<DevListSystem::Group> devList READ devList WRITE setDevList NOTIFY devListChanged)
+
+public:
+    // One group of the list. Group 0 holds every device of the list; any other group a
+    // subset of them, so one id can stand in group 0 and again in one other group.
+    struct Group {
+        QString name;
+        bool expand = false;  // unfolded in the device tree
+        QList<YK::Protocol::Device::Info> devList;
+
+        bool operator==(const Group& other) const;
+        bool operator!=(const Group& other) const { return !(*this == other); }
+    };
+
+    // GUI thread. Starts the worker thread and moves the object onto it.
+    DevListSystem();
+    // GUI thread. Stops the worker thread, then writes the last list once more so that a
+    // save still queued behind the stop is not lost.
+    ~DevListSystem() override;
+
+    // GUI thread, direct call. Loads the list of userId (of user 0 without an account),
+    // importing an earlier version's list once; emits devListChanged.
+    void LoadDevList(bool noAccount, int userId);
+
+    // Any thread. A copy of the group list.
+    QList<Group> devList() const;
+    // Any thread. Replaces the whole list and emits devListChanged, also for an equal list.
+    // Group 0 takes the name AllDevicesName() on the way in.
+    void setDevList(const QList<Group>& devList);
+
+    // Worker thread. Takes a merged list unless a group holds one device id twice; then
+    // returns false and changes and emits nothing.
+    bool SetGroups(const QList<Group>& devList);
+    // Any thread. The address of the first device with devId, empty when there is none.
+    std::string FindDevIp(int devId) const;
+
+    // The translated name every save gives group 0.
+    static QString AllDevicesName();
+
+public slots:
+    // Worker thread (through devListChanged). Writes the list to the store; nothing
+    // before the first load.
+    void SaveDevList();
+
+signals:
+    void devListChanged();
+    // A merged copy in which no device was added or removed, for display only.
+    void sigUpdateDevListInfo(QList<Group>& devList);
+
+private:
+    // Caller holds g_devListLock. Takes devList as the list, group 0 named AllDevicesName().
+    void Take(const QList<Group>& devList);
+    static bool HasRepeatedDevice(const QList<Group>& devList);
+
+    QList<Group> m_devList;  // guarded by g_devListLock
+    bool m_loaded = false;   // guarded by g_devListLock; no store before the first load
+    bool m_noAccount = true; // guarded by g_devListLock
+    int m_userId = 0;        // guarded by g_devListLock
+
+    QThread m_thread;
+};
+
+Q_DECLARE_METATYPE(DevListSystem::Group)

@@ -1,0 +1,4 @@
+#include "NicknameMap.h"
+
+std::mutex g_devListLock;
+QMap<int, QString> g_nicknameMap;

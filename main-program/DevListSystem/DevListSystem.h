@@ -1,12 +1,15 @@
 #pragma once
 // Keeper of the device list: the user's devices as an ordered list of named groups,
-// stored per user in the settings store and rewritten after every change.
+// stored per user in the settings store and rewritten after every change. With a cloud
+// account, the account's device list is the reference: the account slots merge it into
+// the groups and bind the local devices it lacks.
 //
 // The object lives on its own worker thread, where every slot and every save runs. The
 // device-list page calls LoadDevList and the devList property directly on the GUI
 // thread; g_devListLock (NicknameMap.h) keeps those calls and the worker's saves and
 // merges from overlapping.
 #include "DeviceInfoMetaType.h"
+#include "JWError.h"
 #include "deviceinfo/DeviceInfo.h"
 
 #include <QList>
@@ -14,6 +17,7 @@
 #include <QObject>
 #include <QString>
 #include <QThread>
+#include <QVariantList>
 
 #include <string>
 
@@ -55,7 +59,7 @@ public:
     // Any thread. The address of the first device with devId, empty when there is none.
     std::string FindDevIp(int devId) const;
 
-    // The translated name every save gives group 0.
+    // Any thread. The translated name of group 0, the all-devices group.
     static QString AllDevicesName();
 
 public slots:
@@ -63,20 +67,51 @@ public slots:
     // before the first load.
     void SaveDevList();
 
+    // Account slots: worker thread, each one blocking sequence of account requests.
+    // Fetches the account's devices and merges them into the groups.
+    void GetUserDevList(int userId, QString token);
+    // Fetches the account's devices and binds every local device the account lacks; the
+    // groups stay as they are.
+    void UpdateUserDevList(int userId, QString token);
+    // Binds one device the user has just added.
+    void ManualBindUserDev(int userId, QString token, YK::Protocol::Device::Info& devInfo);
+    // Unbinds a deleted device; the page removes it from its own copy of the list.
+    void UnBindUserDev(int userId, QString token, int devId);
+    // Binds LAN search results, maps with "id" and "ip".
+    void BindUserDev(int userId, QString token, QVariantList addList);
+    // The account's devices that have a cloud-storage service.
+    void GetCloudStorageDevList(int userId, QString token);
+
 signals:
     void devListChanged();
     // A merged copy in which no device was added or removed, for display only.
     void sigUpdateDevListInfo(QList<Group>& devList);
+    // The fetch of GetUserDevList ended: code is the result (0) or the error code.
+    void sigGetUserDevListFinsih(bool isSuc, int code);
+    // A run of UpdateUserDevList ended, successful or not.
+    void sigUpdateUserDevLIstFinihs();
+    void sigUnbindUserDevFinsih(bool isSuc, int devId);
+    void sigGetCloudStorageDevList(YK::Protocol::Device::List& cloudStorageDevList, bool isSuc,
+                                   JWError::Code error);
+    // The account service refused the access token.
+    void sigTokenInvalid();
 
 private:
     // Caller holds g_devListLock. Takes devList as the list, group 0 named AllDevicesName().
     void Take(const QList<Group>& devList);
     static bool HasRepeatedDevice(const QList<Group>& devList);
+    // Merges m_cloudDevList into the groups: devListChanged when devices came or went,
+    // else sigUpdateDevListInfo with the refreshed copy.
+    void MergeCloudList();
+    // True when devices were added or removed.
+    static bool MergeInto(QList<Group>& groups, const QList<YK::Protocol::Device::Info>& cloudList);
 
     QList<Group> m_devList;  // guarded by g_devListLock
     bool m_loaded = false;   // guarded by g_devListLock; no store before the first load
-    bool m_noAccount = true; // guarded by g_devListLock
+    bool m_noAccount = true;  // guarded by g_devListLock
     int m_userId = 0;        // guarded by g_devListLock
+
+    QList<YK::Protocol::Device::Info> m_cloudDevList;  // worker thread only; the last fetch
 
     QThread m_thread;
 };

@@ -2,7 +2,7 @@
 #include "mp4/MP4Spliter.h"
 
 #include "BoxBytes.h"
-#include "ReaderMedia.h"
+#include "MediaTool.h"
 
 #include <QTemporaryDir>
 
@@ -105,7 +105,7 @@ protected:
     // Writes the bytes to a file and opens it.
     bool Open(const Bytes& bytes)
     {
-        ReaderMedia::WriteAll(m_path, QByteArray(bytes.data(), static_cast<int>(bytes.size())));
+        EXPECT_TRUE(MediaTool::WriteFile(m_path, QByteArray(bytes.data(), static_cast<int>(bytes.size()))));
         return reader.Open(m_path.toStdString());
     }
 

@@ -2,6 +2,7 @@
 #include "mp4/MP4Spliter.h"
 
 #include "BoxBytes.h"
+#include "MediaTool.h"
 #include "ReaderMedia.h"
 
 #include <QDir>
@@ -21,6 +22,12 @@ const QStringList kH264{"-c:v", "libx264", "-bf", "0", "-g", "10", "-pix_fmt", "
 const QStringList kH265{"-c:v", "libx265", "-pix_fmt", "yuv420p", "-x265-params",
                         "log-level=error:bframes=0:keyint=10:min-keyint=10"};
 const QStringList kAac{"-c:a", "aac"};
+
+void RunFfmpeg(const QStringList& arguments)
+{
+    QByteArray errors;
+    ASSERT_TRUE(MediaTool::Ffmpeg(arguments, nullptr, &errors)) << errors.toStdString();
+}
 
 std::string Local(const QString& path)
 {
@@ -97,18 +104,18 @@ TEST_P(ReaderOnFfmpegFiles, FramesMatchWhatFfmpegDecodes)
     MP4Spliter::FrameData beyond;
     EXPECT_FALSE(reader.ReadFrame(reader.GetFrameCount(), &beyond));
 
-    const QString format = c.h265 ? "hevc" : "h264";
+    const QStringList annexB{"-f", c.h265 ? "hevc" : "h264", "-i", dir.filePath("frames")};
     const std::vector<std::string> reference = PictureHashes({"-i", path, "-map", "0:v:0"});
     ASSERT_EQ(reference.size(), probe.packets.size());
-    EXPECT_EQ(PictureHashes({"-f", format, "-i", "-"}, stream), reference);
+    ASSERT_TRUE(MediaTool::WriteFile(dir.filePath("frames"), stream));
+    EXPECT_EQ(PictureHashes(annexB), reference);
 
     // A key frame of a later group decodes on its own.
     ASSERT_GE(keyFrames.size(), 2u);
     MP4Spliter::FrameData key;
     ASSERT_TRUE(reader.ReadFrame(keyFrames[1], &key));
-    const std::vector<std::string> alone =
-        PictureHashes({"-f", format, "-i", "-"}, QByteArray(key.data.data(), static_cast<int>(key.data.size())));
-    EXPECT_EQ(alone, std::vector<std::string>{reference[keyFrames[1]]});
+    ASSERT_TRUE(MediaTool::WriteFile(dir.filePath("frames"), QByteArray(key.data.data(), static_cast<int>(key.data.size()))));
+    EXPECT_EQ(PictureHashes(annexB), std::vector<std::string>{reference[keyFrames[1]]});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,9 +137,9 @@ TEST(ReaderOnFfmpegFile, PanoramaBoxAtTheEnd)
     const VideoProbe probe = ProbeVideo(path);
     ASSERT_FALSE(probe.packets.empty());
     const int64_t duration = probe.Milliseconds(probe.packets.back());
-    WriteAll(path, ReadAll(path) + ToBytes(PanoramaBox(1, 960, 540, 500, 1600000000000)));
+    ASSERT_TRUE(MediaTool::WriteFile(path, MediaTool::ReadFile(path) + ToBytes(PanoramaBox(1, 960, 540, 500, 1600000000000))));
     // The layout of the box as recordings carry it.
-    EXPECT_EQ(ReadAll(path).right(32).toHex().toStdString(),
+    EXPECT_EQ(MediaTool::ReadFile(path).right(32).toHex().toStdString(),
               "00000020d90e000001000000c00300001c020000f401000000806e8774010000");
 
     MP4Spliter reader;
@@ -169,14 +176,14 @@ TEST(ReaderOnFfmpegFile, EveryTruncationFailsCleanly)
     const QString cut = dir.filePath("cut.mp4");
     for (const QStringList& layout : {QStringList{}, QStringList{"-movflags", "+faststart"}}) {
         RunFfmpeg(kVideoInput + kH264 + layout + QStringList{whole});
-        const QByteArray bytes = ReadAll(whole);
+        const QByteArray bytes = MediaTool::ReadFile(whole);
         for (int length : {0, 1, 8, 31, bytes.size() - 33, bytes.size() - 8, bytes.size() - 1}) {
-            WriteAll(cut, bytes.left(length));
+            ASSERT_TRUE(MediaTool::WriteFile(cut, bytes.left(length)));
             MP4Spliter reader;
             EXPECT_FALSE(reader.Open(Local(cut))) << layout.join(' ').toStdString() << " cut at " << length;
         }
         for (int length = 0; length < bytes.size(); length += 97) {
-            WriteAll(cut, bytes.left(length));
+            ASSERT_TRUE(MediaTool::WriteFile(cut, bytes.left(length)));
             MP4Spliter reader;
             EXPECT_FALSE(reader.Open(Local(cut))) << layout.join(' ').toStdString() << " cut at " << length;
         }

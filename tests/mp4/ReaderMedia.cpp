@@ -1,42 +1,13 @@
 #include "ReaderMedia.h"
 
-#include <QFile>
-#include <QProcess>
+#include "MediaTool.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
 namespace ReaderMedia {
-
-namespace {
-
-// Standard output of a tool that must succeed.
-QByteArray Run(const QString& program, const QStringList& arguments, const QByteArray& input = {})
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted(10000)) {
-        ADD_FAILURE() << program.toStdString() << " did not start";
-        return {};
-    }
-    process.write(input);
-    process.closeWriteChannel();
-    QByteArray out;
-    while (process.state() != QProcess::NotRunning && process.waitForReadyRead(120000))
-        out += process.readAllStandardOutput();
-    process.waitForFinished(120000);
-    out += process.readAllStandardOutput();
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << " " << arguments.join(' ').toStdString() << "\n"
-                                     << process.readAllStandardError().toStdString();
-    return out;
-}
-
-}  // namespace
-
-void RunFfmpeg(const QStringList& arguments)
-{
-    Run("ffmpeg", QStringList{"-y", "-nostdin", "-loglevel", "error"} + arguments);
-}
 
 int64_t VideoProbe::Milliseconds(const VideoPacket& packet) const
 {
@@ -46,48 +17,33 @@ int64_t VideoProbe::Milliseconds(const VideoPacket& packet) const
 VideoProbe ProbeVideo(const QString& path)
 {
     VideoProbe probe;
-    const QStringList common{"-v", "error", "-select_streams", "v:0", "-of", "csv=p=0"};
-    const QList<QByteArray> base =
-        Run("ffprobe", common + QStringList{"-show_entries", "stream=time_base", path}).trimmed().split('/');
+    const QJsonObject result = MediaTool::Ffprobe(
+        {"-select_streams", "v:0", "-show_entries", "stream=time_base:packet=dts,flags", path});
+    const QStringList base = result["streams"].toArray().first()["time_base"].toString().split('/');
+    EXPECT_EQ(base.size(), 2) << path.toStdString();
     if (base.size() == 2) {
         probe.timeBaseNum = base[0].toLongLong();
         probe.timeBaseDen = base[1].toLongLong();
     }
-    const QByteArray packets = Run("ffprobe", common + QStringList{"-show_entries", "packet=dts,flags", path});
-    for (const QByteArray& line : packets.split('\n')) {
-        const QList<QByteArray> fields = line.trimmed().split(',');
-        if (fields.size() >= 2)
-            probe.packets.push_back({fields[0].toLongLong(), fields[1].startsWith('K')});
-    }
+    for (const QJsonValue& packet : result["packets"].toArray())
+        probe.packets.push_back({packet["dts"].toVariant().toLongLong(), packet["flags"].toString().startsWith('K')});
     return probe;
 }
 
-std::vector<std::string> PictureHashes(const QStringList& input, const QByteArray& stdinBytes)
+std::vector<std::string> PictureHashes(const QStringList& input)
 {
-    const QByteArray out = Run("ffmpeg", QStringList{"-nostdin", "-loglevel", "error", "-xerror"} + input
-                                             + QStringList{"-fps_mode", "passthrough", "-f", "framemd5", "-"},
-                               stdinBytes);
+    QByteArray out;
+    QByteArray errors;
+    const bool decoded = MediaTool::Ffmpeg(QStringList{"-xerror"} + input
+                                               + QStringList{"-fps_mode", "passthrough", "-f", "framemd5", "-"},
+                                           &out, &errors);
+    EXPECT_TRUE(decoded) << errors.toStdString();
     std::vector<std::string> hashes;
     for (const QByteArray& line : out.split('\n')) {
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        hashes.push_back(line.split(',').last().trimmed().toStdString());
+        if (!line.isEmpty() && !line.startsWith('#'))
+            hashes.push_back(line.split(',').last().trimmed().toStdString());
     }
     return hashes;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 }  // namespace ReaderMedia

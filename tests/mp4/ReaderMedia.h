@@ -1,6 +1,5 @@
 #pragma once
-// Files made and checked by the ffmpeg and ffprobe command lines, as readers we did not write.
-#include <QByteArray>
+// What ffprobe and ffmpeg, readers we did not write, see in a file.
 #include <QString>
 #include <QStringList>
 
@@ -9,9 +8,6 @@
 #include <vector>
 
 namespace ReaderMedia {
-
-// Runs ffmpeg with the arguments (after -y -loglevel error); fails the test on error.
-void RunFfmpeg(const QStringList& arguments);
 
 struct VideoPacket {
     int64_t dts = 0;
@@ -29,11 +25,8 @@ struct VideoProbe {
 
 VideoProbe ProbeVideo(const QString& path);
 
-// MD5 of every decoded picture (ffmpeg's framemd5 muxer, decoding errors fatal), with the
-// input arguments and, for "-i -", the bytes on standard input.
-std::vector<std::string> PictureHashes(const QStringList& input, const QByteArray& stdinBytes = {});
-
-QByteArray ReadAll(const QString& path);
-void WriteAll(const QString& path, const QByteArray& bytes);
+// MD5 of every picture that ffmpeg decodes from the input (decoding errors are fatal);
+// empty when ffmpeg fails.
+std::vector<std::string> PictureHashes(const QStringList& input);
 
 }  // namespace ReaderMedia

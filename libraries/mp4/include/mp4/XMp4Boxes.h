@@ -17,9 +17,9 @@ public:
     bool HasChildren() const override { return true; }
 };
 
-// A box whose contents are passed over.
+// A box without child boxes.
 template <class Derived>
-class XMp4OpaqueBox : public XMp4BoxOf<Derived, XMp4BaseBox> {
+class XMp4LeafBox : public XMp4BoxOf<Derived, XMp4BaseBox> {
 public:
     bool HasChildren() const override { return false; }
 };
@@ -37,11 +37,12 @@ class XMp4MdiaBox : public XMp4ContainerBox<XMp4MdiaBox> {};
 class XMp4MinfBox : public XMp4ContainerBox<XMp4MinfBox> {};
 class XMp4DinfBox : public XMp4ContainerBox<XMp4DinfBox> {};
 class XMp4StblBox : public XMp4ContainerBox<XMp4StblBox> {};
-class XMp4FreeBox : public XMp4OpaqueBox<XMp4FreeBox> {};
-class XMp4MdatBox : public XMp4OpaqueBox<XMp4MdatBox> {};
+// Free space and media data: their contents are passed over.
+class XMp4FreeBox : public XMp4LeafBox<XMp4FreeBox> {};
+class XMp4MdatBox : public XMp4LeafBox<XMp4MdatBox> {};
 class XMp4IodsBox : public XMp4LeafFullBox<XMp4IodsBox> {};
 
-class XMp4FtypBox : public XMp4OpaqueBox<XMp4FtypBox> {
+class XMp4FtypBox : public XMp4LeafBox<XMp4FtypBox> {
 public:
     std::string majorBrand;
     uint32_t minorVersion = 0;

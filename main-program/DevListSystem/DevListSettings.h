@@ -1,5 +1,5 @@
 #pragma once
-// Configuration keys of the device list and the system's own values. The password key
+// Configuration keys of the device workers and the system's own values. The password key
 // text and the IV filler are shared with the login program's stored password; the
 // earlier version's marker, scrambler key and table must match its files. None of them
 // is ever logged.
@@ -26,5 +26,9 @@ constexpr const char* kLegacyXorTable =
     "139ba74c984dea8a8f2045bedf51fa033958386be09ae6f5e1d9ca870100953f"
     "0b0668c6d3a0aefbff33e0800cb5b17985c701c6f3af46d8bdd8597f507dcdb8"
     "f457a759c00427021d8eceb3f7f83513a879aeb77cf2a3b98201897d920cf0d9";
+
+// The port a device answers direct logins on; every login to a known address uses it.
+constexpr const char* kLanPortKey = "device.lanPort";
+constexpr int kLanPort = 8800;
 
 }  // namespace DevListSettings

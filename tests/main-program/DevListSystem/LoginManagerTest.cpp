@@ -1,8 +1,8 @@
 #include "LoginFixture.h"
 #include "LoginManager.h"
+#include "ThreadCount.h"
 #include "utility/Config.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QSignalSpy>
@@ -72,11 +72,6 @@ private:
 QMutex DebugLog::s_lock;
 QStringList DebugLog::s_lines;
 QtMessageHandler DebugLog::s_previous = nullptr;
-
-int RunningThreads()
-{
-    return int(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
 
 }  // namespace
 
@@ -276,10 +271,7 @@ TEST_F(LoginManagerTest, DestructionDuringABlockedLoginWaitsForItAlone)
     EXPECT_EQ(finished.size(), 1);
     EXPECT_EQ(finished.at(0).at(2).value<LoginManager::ResultType>(), LoginManager::LoginFailed);
 
-    // The worker thread is gone (a finished thread may take a moment to leave the task list).
-    for (int i = 0; i < 50 && RunningThreads() > threadsBefore; ++i)
-        QTest::qWait(20);
-    EXPECT_EQ(RunningThreads(), threadsBefore);
+    EXPECT_EQ(WaitForThreadsToLeave(threadsBefore, 1000), threadsBefore);
 }
 
 #include "LoginManagerTest.moc"

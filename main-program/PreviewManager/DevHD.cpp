@@ -1,0 +1,3 @@
+#include "DevHD.h"
+
+QMap<int, bool> g_devHD;

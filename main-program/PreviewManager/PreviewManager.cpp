@@ -1,0 +1,625 @@
+#include "PreviewManager.h"
+
+#include "DevHD.h"
+#include "DiskSpace.h"
+#include "PictureImage.h"
+#include "RecordFile.h"
+#include "RecordWriterThread.h"
+#include "SaveName.h"
+#include "SavePaths.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QMutexLocker>
+
+#include <cmath>
+
+using YK::Protocol::Device::FrameData;
+using YK::Protocol::Device::IsAudioFrame;
+using YK::Protocol::Device::IsKeyFrame;
+using YK::Protocol::Device::LoginInfo;
+using YK::Protocol::Device::PreviewHelper;
+
+namespace {
+
+// Time stamps beyond 2099-12-31 16:00:00 UTC (or negative) are device nonsense.
+constexpr quint64 kLastTimestamp = 4102416000000ULL;
+constexpr int kVideoQueueCalm = 48;
+constexpr int kVideoQueueFull = 72;
+constexpr int kAudioQueueFull = 72;
+// A segment file covers this much stream time; it is handed over at the next key frame.
+constexpr qint64 kSegmentMs = 600000;
+constexpr int kReleasePauseMs = 500;
+// Loop recording deletes below this much free space at a stop, and writes segments
+// only with at least one whole GiB; without it, nothing is written below the minimum.
+constexpr double kLoopStopMinGiB = 1.0;
+constexpr double kMinimumGiB = 0.1;
+
+QSharedPointer<PreviewHelper> LibraryPreview(const LoginInfo& info, PreviewHelper::FrameCallback callback)
+{
+    return QSharedPointer<PreviewHelper>::create(info, std::move(callback));
+}
+
+RecordPano PanoOf(const LoginInfo& info)
+{
+    return RecordPano{info.installMode, info.panoX, info.panoY, info.panoR};
+}
+
+}  // namespace
+
+// ---- release thread ----
+
+void PreviewManager::ReleaseThread::Append(const PreviewSession& session)
+{
+    QMutexLocker locker(&m_lock);
+    m_sessions.append(session);
+}
+
+int PreviewManager::ReleaseThread::Pending()
+{
+    QMutexLocker locker(&m_lock);
+    return m_sessions.size();
+}
+
+void PreviewManager::ReleaseThread::DropPending()
+{
+    QList<PreviewSession> sessions;
+    {
+        QMutexLocker locker(&m_lock);
+        sessions.swap(m_sessions);
+    }
+}
+
+void PreviewManager::ReleaseThread::run()
+{
+    while (!isInterruptionRequested()) {
+        msleep(kReleasePauseMs);
+        for (;;) {
+            PreviewSession session;
+            {
+                QMutexLocker locker(&m_lock);
+                if (m_sessions.isEmpty())
+                    break;
+                session = m_sessions.takeFirst();
+            }
+            if (session.preview)
+                session.preview->Stop();
+        }
+    }
+}
+
+// ---- construction ----
+
+PreviewManager::PreviewManager(PreviewFactory factory)
+    : m_factory(factory ? std::move(factory) : PreviewFactory(LibraryPreview)),
+      m_writer(std::make_unique<RecordWriterThread>())
+{
+    RegisterFrameDataMetaTypes();
+    qRegisterMetaType<PreviewManager::State>("PreviewManager::State");
+    qRegisterMetaType<QImage>("QImage&");
+    m_releaseThread.start(QThread::InheritPriority);
+    connect(this, &PreviewManager::sigStartAutoRecord, this, &PreviewManager::OnSegmentReady);
+    m_worker.start(QThread::InheritPriority);
+    moveToThread(&m_worker);
+}
+
+PreviewManager::~PreviewManager()
+{
+    QMap<int, PreviewSession> areaSessions;
+    QMap<int, PreviewSession> devSessions;
+    {
+        QMutexLocker locker(&m_lock);
+        areaSessions.swap(m_areaSessions);
+        devSessions.swap(m_devSessions);
+    }
+    // The last copies go here, outside the lock: the decoders end and the streams close.
+    areaSessions.clear();
+    devSessions.clear();
+    m_worker.quit();
+    m_worker.wait();
+    m_releaseThread.requestInterruption();
+    m_releaseThread.wait();
+    m_releaseThread.DropPending();
+    // Segments already handed over are written before the writer thread ends.
+    QList<RecordJob> pending;
+    {
+        QMutexLocker locker(&m_lock);
+        for (const auto& jobs : qAsConst(m_finishedSegments))
+            pending += jobs;
+        m_finishedSegments.clear();
+    }
+    for (const RecordJob& job : qAsConst(pending))
+        m_writer->Post([this, job] { WriteJob(job); });
+    m_writer.reset();
+}
+
+// ---- sessions ----
+
+bool PreviewManager::IsVideoFrameType(int type)
+{
+    return YK::Protocol::Device::IsVideoFrame(type);
+}
+
+bool PreviewManager::StartPreview(int areaIndex, const LoginInfo& info)
+{
+    const int devId = info.id;
+    // The page stops the window's and the device's sessions first; one left over is
+    // stopped the same way rather than overwritten.
+    StopSession(areaIndex, -1);
+    StopSession(-1, devId);
+    QSharedPointer<PreviewHelper> preview =
+        m_factory(info, [this, devId](const FrameData& frame) { OnFrame(devId, frame); });
+    preview->SetAudioState(true);
+    PreviewHelper::SetLogoutFunc(
+        [](int, const std::string& text) { qDebug() << "preview msg:" << QString::fromStdString(text); });
+    emit sigPreview(areaIndex, devId, Connecting);
+
+    if (preview->Start(g_devHD.contains(devId)) != PreviewHelper::PreviewOk) {
+        emit sigPreview(areaIndex, devId, StartFailed);
+        return false;
+    }
+
+    PreviewSession session;
+    session.preview = preview;
+    session.videoDecoder = QSharedPointer<VideoDecoder>::create();
+    session.audioDecoder = QSharedPointer<AudioDecoder>::create();
+    const FrameDecoder* video = session.videoDecoder.data();
+    const FrameDecoder* audio = session.audioDecoder.data();
+    connect(session.videoDecoder.data(), &FrameDecoder::sigDecodedFrame, this,
+            [this, areaIndex, devId, video](FrameData& picture) { OnPicture(areaIndex, devId, video, picture); });
+    connect(session.audioDecoder.data(), &FrameDecoder::sigDecodedFrame, this,
+            [this, areaIndex, devId, audio](FrameData& sound) { OnSound(areaIndex, devId, audio, sound); });
+
+    QMutexLocker locker(&m_lock);
+    m_areaSessions.insert(areaIndex, session);
+    m_devSessions.insert(devId, session);
+    m_devLogins.insert(devId, info);
+    m_areaLogins.insert(areaIndex, info);
+    return true;
+}
+
+void PreviewManager::StopPreview(int areaIndex)
+{
+    StopSession(areaIndex, -1);
+}
+
+void PreviewManager::StopDevicePreview(int devId)
+{
+    StopSession(-1, devId);
+}
+
+void PreviewManager::StopSession(int areaIndex, int devId)
+{
+    if (areaIndex >= 0 ? !HasAreaSession(areaIndex) : !HasDeviceSession(devId))
+        return;
+    if (areaIndex >= 0)
+        devId = DeviceOfArea(areaIndex);
+    else
+        areaIndex = AreaOfDevice(devId);
+    emit sigPreview(areaIndex, devId, Stopped);
+
+    QList<PreviewSession> copies;
+    {
+        QMutexLocker locker(&m_lock);
+        if (m_areaSessions.contains(areaIndex))
+            copies.append(m_areaSessions.take(areaIndex));
+        if (m_devSessions.contains(devId))
+            copies.append(m_devSessions.take(devId));
+        m_devLogins.remove(devId);
+        m_areaLogins.remove(areaIndex);
+        m_lastPictures.remove(areaIndex);
+    }
+    Release(copies);
+}
+
+void PreviewManager::Release(QList<PreviewSession>& copies)
+{
+    // Outside the lock, as their last owners go, the decoders end and are joined; the
+    // preview objects go to the release thread, once each.
+    for (PreviewSession& copy : copies) {
+        if (copy.audioDecoder)
+            copy.audioDecoder->Clear();
+        copy.audioDecoder.reset();
+    }
+    for (PreviewSession& copy : copies) {
+        if (copy.videoDecoder)
+            copy.videoDecoder->Clear();
+        copy.videoDecoder.reset();
+    }
+    QList<QSharedPointer<PreviewHelper>> released;
+    for (const PreviewSession& copy : qAsConst(copies)) {
+        if (copy.preview && !released.contains(copy.preview)) {
+            released.append(copy.preview);
+            m_releaseThread.Append(copy);
+        }
+    }
+    copies.clear();
+}
+
+int PreviewManager::Restart(int devId)
+{
+    QSharedPointer<PreviewHelper> preview;
+    {
+        QMutexLocker locker(&m_lock);
+        const auto it = m_devSessions.find(devId);
+        if (it == m_devSessions.end())
+            return -1;
+        it->waitKeyFrame = true;
+        it->audioDecoder->Clear();
+        it->videoDecoder->Clear();
+        preview = it->preview;
+    }
+    const int result = preview->Restart(g_devHD.contains(devId));
+    if (result != PreviewHelper::PreviewOk)
+        return result;
+    emit sigRestartPreview();
+    QMutexLocker locker(&m_lock);
+    const auto it = m_devSessions.find(devId);
+    if (it != m_devSessions.end()) {
+        it->audioDecoder->Clear();
+        it->videoDecoder->Clear();
+    }
+    return 0;
+}
+
+void PreviewManager::PTZTurn(int devId, int direction)
+{
+    static const PreviewHelper::PTZTurnDirection kDirections[] = {PreviewHelper::TurnLeft, PreviewHelper::TurnRight,
+                                                                  PreviewHelper::TurnUp, PreviewHelper::TurnDown};
+    if (direction < 0 || direction > 3)
+        return;
+    QMutexLocker locker(&m_lock);
+    const auto it = m_devSessions.constFind(devId);
+    if (it != m_devSessions.constEnd())
+        it->preview->PTZTurn(kDirections[direction], 1);
+}
+
+void PreviewManager::SetReverse(int devId)
+{
+    QMutexLocker locker(&m_lock);
+    const auto it = m_devSessions.constFind(devId);
+    if (it != m_devSessions.constEnd())
+        it->preview->SetReverse();
+}
+
+void PreviewManager::SetColor(int areaIndex, YK::Protocol::Device::ColorCtrl value)
+{
+    QMutexLocker locker(&m_lock);
+    const auto it = m_areaSessions.constFind(areaIndex);
+    if (it != m_areaSessions.constEnd())
+        it->preview->SetColor(value);
+}
+
+void PreviewManager::SetLight(int areaIndex, YK::Protocol::Device::LightCtrl value)
+{
+    QMutexLocker locker(&m_lock);
+    const auto it = m_areaSessions.constFind(areaIndex);
+    if (it != m_areaSessions.constEnd())
+        it->preview->SetLight(value);
+}
+
+int PreviewManager::AreaOfDevice(int devId)
+{
+    QMutexLocker locker(&m_lock);
+    const auto session = m_devSessions.constFind(devId);
+    if (session == m_devSessions.constEnd())
+        return -1;
+    for (auto it = m_areaSessions.constBegin(); it != m_areaSessions.constEnd(); ++it) {
+        if (it->preview == session->preview)
+            return it.key();
+    }
+    return -1;
+}
+
+int PreviewManager::DeviceOfArea(int areaIndex)
+{
+    QMutexLocker locker(&m_lock);
+    const auto session = m_areaSessions.constFind(areaIndex);
+    if (session == m_areaSessions.constEnd())
+        return -1;
+    for (auto it = m_devSessions.constBegin(); it != m_devSessions.constEnd(); ++it) {
+        if (it->preview == session->preview)
+            return it.key();
+    }
+    return -1;
+}
+
+bool PreviewManager::HasAreaSession(int areaIndex)
+{
+    QMutexLocker locker(&m_lock);
+    return m_areaSessions.contains(areaIndex);
+}
+
+bool PreviewManager::HasDeviceSession(int devId)
+{
+    QMutexLocker locker(&m_lock);
+    return m_devSessions.contains(devId);
+}
+
+int PreviewManager::PendingReleases()
+{
+    return m_releaseThread.Pending();
+}
+
+// ---- frames ----
+
+void PreviewManager::OnFrame(int devId, const FrameData& frame)
+{
+    bool handedOver = false;
+    {
+        QMutexLocker locker(&m_lock);
+        const auto it = m_devSessions.find(devId);
+        if (it == m_devSessions.end())
+            return;
+        if (frame.type == -1) {
+            locker.unlock();
+            emit sigReloginToPreview(devId);
+            return;
+        }
+        if (static_cast<quint64>(frame.timestamp) > kLastTimestamp)
+            return;
+        const bool video = IsVideoFrameType(frame.type);
+        if (!video && !IsAudioFrame(frame.type))
+            return;
+        handedOver = FeedRecording(devId, frame);
+
+        PreviewSession& session = *it;
+        if (!video) {
+            if (session.audioDecoder->Length() < kAudioQueueFull)
+                session.audioDecoder->Enqueue(frame);
+        } else {
+            const bool key = IsKeyFrame(frame.type);
+            const int queued = session.videoDecoder->Length();
+            if (queued < kVideoQueueCalm) {
+                if (!session.waitKeyFrame || key) {
+                    session.videoDecoder->Enqueue(frame);
+                    session.waitKeyFrame = false;
+                }
+            } else if (queued < kVideoQueueFull) {
+                if (key) {
+                    session.videoDecoder->Enqueue(frame);
+                    session.waitKeyFrame = false;
+                }
+            } else {
+                // The decoder is behind: only key frames go on, and after this one it
+                // waits for a key frame again until its queue has drained.
+                if (key) {
+                    session.videoDecoder->Enqueue(frame);
+                    session.waitKeyFrame = true;
+                }
+                qDebug() << "videoDecoder->Length() > 72";
+            }
+        }
+    }
+    if (handedOver)
+        emit sigStartAutoRecord(devId);
+}
+
+void PreviewManager::OnPicture(int areaIndex, int devId, const FrameDecoder* source, FrameData& picture)
+{
+    bool first = false;
+    QString time;
+    {
+        QMutexLocker locker(&m_lock);
+        const auto it = m_devSessions.find(devId);
+        // A picture still queued from a session that was stopped belongs to nobody.
+        if (it == m_devSessions.end() || it->videoDecoder.data() != source)
+            return;
+        m_lastPictures.insert(areaIndex, picture);
+        first = it->waitFirstFrame;
+        it->waitFirstFrame = false;
+        if (!it->clockSynced) {
+            it->clockSynced = true;
+            it->audioDecoder->SetFirstTimestamp(it->videoDecoder->FirstTimestamp());
+            it->audioDecoder->SetStartClock(it->videoDecoder->StartClock());
+        }
+        if (m_areaLogins.value(areaIndex).installMode != 0)
+            time = QDateTime::fromMSecsSinceEpoch(picture.timestamp, Qt::UTC)
+                       .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    // Emitted outside the lock, so a receiver on this thread may call the manager.
+    emit sigGotFrameV(areaIndex, devId, picture);
+    if (first)
+        emit sigPreview(areaIndex, devId, FirstPicture);
+    if (!time.isEmpty())
+        emit sigTimeChanged(time, areaIndex);
+}
+
+void PreviewManager::OnSound(int areaIndex, int devId, const FrameDecoder* source, FrameData& sound)
+{
+    {
+        QMutexLocker locker(&m_lock);
+        const auto it = m_devSessions.constFind(devId);
+        // Sound before the first picture is dropped.
+        if (it == m_devSessions.constEnd() || it->audioDecoder.data() != source || it->waitFirstFrame)
+            return;
+    }
+    if (sound.data.empty()) {
+        qDebug() << "decode is null";
+        return;
+    }
+    emit sigGotFrameA(areaIndex, devId, sound);
+}
+
+// ---- recording ----
+
+void PreviewManager::StartRecord(int devId, int areaIndex)
+{
+    {
+        QMutexLocker locker(&m_lock);
+        if (!m_devSessions.contains(devId) || m_recordFrames.contains(devId))
+            return;
+        m_recordThumbnails.insert(devId, m_lastPictures.value(areaIndex));
+        RecordFrameList list;
+        list.pano = PanoOf(m_devLogins.value(devId));
+        m_recordFrames.insert(devId, list);
+        m_recordStartTimes.insert(devId, QDateTime::currentDateTime());
+    }
+    emit sigRecordStart(devId);
+}
+
+bool PreviewManager::FeedRecording(int devId, const FrameData& frame)
+{
+    const auto it = m_recordFrames.find(devId);
+    if (it == m_recordFrames.end())
+        return false;
+    RecordFrameList& list = *it;
+    const bool key = IsKeyFrame(frame.type);
+    if (key)
+        list.waiting = false;
+    if (list.waiting)
+        return false;
+    bool handOver = false;
+    if (IsVideoFrameType(frame.type) && !list.frames.isEmpty()) {
+        const qint64 elapsed = frame.timestamp - list.frames.first().timestamp;
+        // Past ten minutes the segment ends at the next key frame, which opens the next
+        // one, so both files decode from their start; a clock that went back ends it now.
+        handOver = elapsed < 0 || (elapsed > kSegmentMs && key);
+    }
+    if (handOver) {
+        RecordJob job;
+        job.devId = devId;
+        job.kind = RecordJob::Segment;
+        job.frames.swap(list.frames);
+        job.startTime = m_recordStartTimes.value(devId);
+        job.pano = list.pano;
+        m_finishedSegments[devId].append(job);
+        m_recordStartTimes.insert(devId, QDateTime::currentDateTime());
+    }
+    list.frames.append(frame);
+    return handOver;
+}
+
+void PreviewManager::OnSegmentReady(int devId)
+{
+    QList<RecordJob> jobs;
+    {
+        QMutexLocker locker(&m_lock);
+        jobs = m_finishedSegments.take(devId);
+    }
+    for (const RecordJob& job : qAsConst(jobs))
+        m_writer->Post([this, job] { WriteJob(job); });
+}
+
+void PreviewManager::DropRecording(int devId)
+{
+    m_recordFrames.remove(devId);
+    m_recordStartTimes.remove(devId);
+    m_recordThumbnails.remove(devId);
+}
+
+void PreviewManager::StopRecord(int devId)
+{
+    QElapsedTimer took;
+    took.start();
+    {
+        QMutexLocker locker(&m_lock);
+        if (!m_recordFrames.contains(devId))
+            return;
+    }
+    if (!QFileInfo(SavePaths::RecordFolder()).isDir()) {
+        emit sigRecordFinish(devId, QImage());
+        {
+            QMutexLocker locker(&m_lock);
+            DropRecording(devId);
+            m_finishedSegments.remove(devId);
+        }
+        emit sigDirNotExist();
+        return;
+    }
+
+    FrameData thumbnail;
+    QList<RecordJob> jobs;
+    {
+        QMutexLocker locker(&m_lock);
+        const auto it = m_recordFrames.find(devId);
+        if (it == m_recordFrames.end())
+            return;
+        thumbnail = m_recordThumbnails.value(devId);
+        // Segments not yet taken by the segment writer go first, so the files keep their order.
+        jobs = m_finishedSegments.take(devId);
+        RecordJob last;
+        last.devId = devId;
+        last.kind = RecordJob::Last;
+        last.frames.swap(it->frames);
+        last.startTime = m_recordStartTimes.value(devId);
+        last.pano = it->pano;
+        jobs.append(last);
+        DropRecording(devId);
+    }
+    emit sigRecordFinish(devId, PictureImage(thumbnail));
+    qDebug() << "frameList.size" << jobs.last().frames.size();
+    for (const RecordJob& job : qAsConst(jobs))
+        m_writer->Post([this, job] { WriteJob(job); });
+    qDebug() << "StopRecord time" << took.elapsed() << " ms";
+}
+
+void PreviewManager::WriteJob(const RecordJob& job)
+{
+    const QString folder = SavePaths::RecordFolder();
+    // An unknown free space skips these rules: a failed query never ends a recording
+    // nor deletes one.
+    auto free = DiskSpace::FreeGiB(folder);
+    if (free && SavePaths::LoopRecording()) {
+        if (job.kind == RecordJob::Last) {
+            if (*free < kLoopStopMinGiB)
+                RecordFile::DeleteOldest(folder);
+        } else {
+            while (free && std::trunc(*free) == 0 && RecordFile::DeleteOldest(folder))
+                free = DiskSpace::FreeGiB(folder);
+        }
+    } else if (free && *free < kMinimumGiB) {
+        qDebug() << "record disk space too low" << *free;
+        emit sigRecordFinish(job.devId, QImage());
+        if (job.kind == RecordJob::Segment) {
+            // The recording ends here: what it gathered since is dropped with it.
+            QMutexLocker locker(&m_lock);
+            DropRecording(job.devId);
+            m_finishedSegments.remove(job.devId);
+        }
+        emit sigRecordWritten(job.devId, QString(), false);
+        return;
+    }
+    const QString path = RecordFile::Name(folder, job.devId, job.startTime);
+    const bool written = RecordFile::Write(path, job.frames, job.pano);
+    qDebug() << "record file" << path << (written ? "written" : "not written");
+    emit sigRecordWritten(job.devId, written ? path : QString(), written);
+}
+
+// ---- screenshots ----
+
+bool PreviewManager::Screenshot(int areaIndex, int devId)
+{
+    YK::Protocol::Device::Info info;
+    info.id = devId;
+    return Screenshot(areaIndex, info, QString());
+}
+
+bool PreviewManager::Screenshot(int areaIndex, const YK::Protocol::Device::Info& info, const QString& dir)
+{
+    FrameData picture;
+    {
+        QMutexLocker locker(&m_lock);
+        if (!m_areaSessions.contains(areaIndex))
+            return false;
+        picture = m_lastPictures.value(areaIndex);
+    }
+    if (picture.data.empty())
+        return false;
+    QImage image = PictureImage(picture);
+    if (image.isNull())
+        return false;
+    const QString folder = dir.isEmpty() ? SavePaths::PictureFolder() : dir;
+    const QString path = SaveName::Picture(folder, QString::number(info.id), QDateTime::currentDateTime());
+    QImageWriter writer(path, "jpg");
+    writer.setQuality(100);
+    if (!writer.write(image)) {
+        qDebug() << "screenshot not written" << path << writer.errorString();
+        return false;
+    }
+    emit sigGetScreenshotSuc(areaIndex, image);
+    return true;
+}

@@ -1,0 +1,166 @@
+#pragma once
+// Live preview: one session per preview window, each showing one device's live stream.
+// The library's receive threads hand raw frames to the frame callback, which only sorts
+// them into the session's decoders and, while the device is recorded, into its record
+// list; decoded pictures and sound come back on the manager's own thread and leave as
+// signals. Stopped sessions go to the release thread, which stops their streams away
+// from the GUI thread. Recordings are written as ten-minute MP4 files on a writer thread
+// of their own, so no stream and no GUI call waits for a file.
+#include "FrameDataMetaType.h"
+#include "PreviewSession.h"
+#include "RecordJob.h"
+#include "devicepreview/PreviewHelper.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QSharedPointer>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+class RecordWriterThread;
+
+class PreviewManager : public QObject {
+    Q_OBJECT
+
+public:
+    enum State { Connecting = 0, StartFailed = 1, FirstPicture = 2, Stopped = 3 };
+    Q_ENUM(State)
+
+    using PreviewHelper = YK::Protocol::Device::PreviewHelper;
+    using LoginInfo = YK::Protocol::Device::LoginInfo;
+    using FrameData = YK::Protocol::Device::FrameData;
+    // Makes the preview object of a session; tests give their own.
+    using PreviewFactory =
+        std::function<QSharedPointer<PreviewHelper>(const LoginInfo&, PreviewHelper::FrameCallback)>;
+
+    // Stopped sessions waiting for their stream to be stopped.
+    class ReleaseThread : public QThread {
+    public:
+        // Any thread.
+        void Append(const PreviewSession& session);
+        // Any thread. Sessions still waiting.
+        int Pending();
+        // Owner thread, after the thread ended. Drops what still waits, without Stop.
+        void DropPending();
+
+    protected:
+        void run() override;
+
+    private:
+        QMutex m_lock;  // guards m_sessions
+        QList<PreviewSession> m_sessions;
+    };
+
+    // GUI thread. factory: empty for the device library's PreviewHelper.
+    explicit PreviewManager(PreviewFactory factory = {});
+    // GUI thread, at program end. Streams are dropped, recordings waiting to be written
+    // are written.
+    ~PreviewManager() override;
+
+    // GUI thread. Opens the stream of the device in window areaIndex; true when it runs.
+    bool StartPreview(int areaIndex, const LoginInfo& info);
+    // GUI thread. Ends the window's session; nothing happens without one.
+    void StopPreview(int areaIndex);
+    // GUI thread. Ends the device's session; nothing happens without one.
+    void StopDevicePreview(int devId);
+    // GUI thread. Reopens the device's stream in its session; the library's result (0
+    // success), -1 without a session.
+    int Restart(int devId);
+    // GUI thread. direction 0 left, 1 right, 2 up, 3 down; others send nothing.
+    void PTZTurn(int devId, int direction);
+    // GUI thread.
+    void SetReverse(int devId);
+    // GUI thread.
+    void SetColor(int areaIndex, YK::Protocol::Device::ColorCtrl value);
+    // GUI thread.
+    void SetLight(int areaIndex, YK::Protocol::Device::LightCtrl value);
+    // Any thread. The window whose session shares the device's preview object, -1 when none.
+    int AreaOfDevice(int devId);
+    // Any thread. The device whose session shares the window's preview object, -1 when none.
+    int DeviceOfArea(int areaIndex);
+    // Any thread.
+    bool HasAreaSession(int areaIndex);
+    // Any thread.
+    bool HasDeviceSession(int devId);
+    // Any thread.
+    static bool IsVideoFrameType(int type);
+
+    // GUI thread. Starts recording the device shown in window areaIndex.
+    void StartRecord(int devId, int areaIndex);
+    // GUI or manager thread. Ends the device's recording; its last file is written on the
+    // writer thread (sigRecordWritten tells when).
+    void StopRecord(int devId);
+    // GUI thread. A JPEG of the window's last picture in the picture folder; true when
+    // it was written.
+    bool Screenshot(int areaIndex, int devId);
+    // GUI thread. The same for the device of info, into dir (the picture folder when empty).
+    bool Screenshot(int areaIndex, const YK::Protocol::Device::Info& info, const QString& dir);
+
+    // Any thread. Release thread's backlog, for tests.
+    int PendingReleases();
+
+signals:
+    void sigPreview(int areaIndex, int devID, PreviewManager::State state);
+    void sigTimeChanged(QString time, int areaIndex);
+    void sigGotFrameV(int areaIndex, int devID, YK::Protocol::Device::FrameData& frameData);
+    void sigGotFrameA(int areaIndex, int devID, YK::Protocol::Device::FrameData& frameData);
+    void sigRestartPreview();
+    void sigReloginToPreview(int devId);
+    void sigGetScreenshotSuc(int areaIndex, QImage& img);
+    void sigRecordFinish(int devId, QImage image);
+    void sigRecordStart(int devId);
+    void sigStartAutoRecord(int devId);
+    void sigDirNotExist();
+    // A record file was written (fileName) or none could be (fileName empty).
+    void sigRecordWritten(int devId, QString fileName, bool isSuc);
+
+private:
+    // A recording: its frames and what the file needs of the device.
+    struct RecordFrameList {
+        QList<FrameData> frames;
+        bool waiting = true;  // until the first key frame
+        RecordPano pano;
+    };
+
+    // Library threads.
+    void OnFrame(int devId, const FrameData& frame);
+    // Under m_lock. Adds the frame to a running recording; true when a segment was handed over.
+    bool FeedRecording(int devId, const FrameData& frame);
+    // Manager thread.
+    void OnPicture(int areaIndex, int devId, const FrameDecoder* source, FrameData& picture);
+    void OnSound(int areaIndex, int devId, const FrameDecoder* source, FrameData& sound);
+    void OnSegmentReady(int devId);
+    // Takes the session of the window (or, with areaIndex -1, of the device) out of the
+    // maps and hands it on; nothing when there is none.
+    void StopSession(int areaIndex, int devId);
+    // Any thread, without m_lock. Ends the sessions' decoders and hands their preview
+    // objects to the release thread.
+    void Release(QList<PreviewSession>& copies);
+    // Writer thread.
+    void WriteJob(const RecordJob& job);
+    // Under m_lock. Forgets a recording.
+    void DropRecording(int devId);
+
+    const PreviewFactory m_factory;
+
+    QMutex m_lock;  // guards every map and the flags of the sessions below
+    QMap<int, PreviewSession> m_areaSessions;
+    QMap<int, PreviewSession> m_devSessions;
+    QMap<int, LoginInfo> m_devLogins;
+    QMap<int, LoginInfo> m_areaLogins;
+    QMap<int, FrameData> m_lastPictures;  // by window
+    QMap<int, RecordFrameList> m_recordFrames;
+    QMap<int, QList<RecordJob>> m_finishedSegments;
+    QMap<int, FrameData> m_recordThumbnails;
+    QMap<int, QDateTime> m_recordStartTimes;
+
+    ReleaseThread m_releaseThread;
+    std::unique_ptr<RecordWriterThread> m_writer;
+    QThread m_worker;
+};

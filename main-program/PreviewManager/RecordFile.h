@@ -1,0 +1,22 @@
+#pragma once
+// Record files on disk: writing one frame list as an MP4 file, their names, and the
+// loop recording's deletion of the oldest one.
+#include "RecordJob.h"
+
+#include <QString>
+
+namespace RecordFile {
+
+// Any thread. "<folder><devId>_<yyyy-MM-dd_hh-mm-ss>.mp4", numbered when taken.
+QString Name(const QString& folder, int devId, const QDateTime& startTime);
+
+// Any thread. Writes the frames from the first key frame on, with the device's audio
+// from the first audio frame after it, and the panorama box stamped with the first
+// frame's time. False when no file was finished (no key frame, or the writer failed).
+bool Write(const QString& path, const QList<YK::Protocol::Device::FrameData>& frames, const RecordPano& pano);
+
+// Any thread. Removes the "*.mp4" of folder with the oldest modification time; false
+// when the folder is missing, holds none or the removal failed.
+bool DeleteOldest(const QString& folder);
+
+}  // namespace RecordFile

@@ -1,0 +1,84 @@
+#include "ManagerFixture.h"
+
+#include "DevHD.h"
+#include "DiskSpace.h"
+#include "SavePaths.h"
+#include "TestStream.h"
+
+#include <QCoreApplication>
+#include <QUrl>
+
+using YK::Protocol::Device::LoginInfo;
+
+void ManagerFixture::SetUp()
+{
+    ASSERT_TRUE(records.isValid() && pictures.isValid());
+    SavePaths::SetRecordPathUrl(QUrl::fromLocalFile(records.path() + "/").toString());
+    SavePaths::SetPicturePathUrl(QUrl::fromLocalFile(pictures.path() + "/").toString());
+    SavePaths::SetLoopRecording(false);
+    DiskSpace::SetQuery({});
+    g_devHD.clear();
+    manager = std::make_unique<PreviewManager>(script.Factory());
+    probe = std::make_unique<ManagerProbe>(*manager);
+}
+
+void ManagerFixture::TearDown()
+{
+    manager.reset();
+    probe.reset();
+    DiskSpace::SetQuery({});
+    g_devHD.clear();
+}
+
+LoginInfo ManagerFixture::Login(int devId, int installMode)
+{
+    LoginInfo info;
+    info.id = devId;
+    info.lan = true;
+    info.ip = "127.0.0.1";
+    info.installMode = installMode;
+    info.panoX = 100;
+    info.panoY = 90;
+    info.panoR = 80;
+    return info;
+}
+
+FakePreview* ManagerFixture::StartFake(int areaIndex, int devId, int installMode)
+{
+    if (!manager->StartPreview(areaIndex, Login(devId, installMode)))
+        return nullptr;
+    return script.Newest();
+}
+
+void ManagerFixture::FeedVideo(FakePreview* preview, int from, int to, qint64 base)
+{
+    const auto frames = TestStream::VideoFrames(TestStream::Small(), base);
+    for (int i = from; i < to; ++i)
+        preview->Feed(frames[static_cast<std::size_t>(i) % frames.size()]);
+}
+
+FakePreview* ManagerFixture::StartWithPictures(int areaIndex, int devId, int count)
+{
+    FakePreview* preview = StartFake(areaIndex, devId);
+    if (!preview)
+        return nullptr;
+    FeedVideo(preview, 0, count, 1700000000000);
+    return WaitForPictures(areaIndex, static_cast<std::size_t>(count)) ? preview : nullptr;
+}
+
+bool ManagerFixture::WaitForPictures(int areaIndex, std::size_t n, int timeoutMs)
+{
+    return probe->WaitFor(
+        [&] {
+            std::size_t count = 0;
+            for (const auto& picture : probe->pictures)
+                count += picture.areaIndex == areaIndex ? 1 : 0;
+            return count >= n;
+        },
+        timeoutMs);
+}
+
+void ManagerFixture::Deliver()
+{
+    QCoreApplication::processEvents();
+}

@@ -35,7 +35,8 @@ struct RecordingCase {
 std::ostream& operator<<(std::ostream& out, const RecordingCase& c) { return out << c.name; }
 
 // Writes the frames through one writer the way the recording worker does.
-void Record(const QString& path, const std::vector<Frame>& frames, bool hevc, int audioType, bool pano)
+void Record(const QString& path, const std::vector<Frame>& frames, bool hevc, int audioType, bool pano,
+            bool audio16k = false)
 {
     MP4Writter writer(path.toUtf8().constData(), 0, 0, 0, MP4Writter::VideoH264, MP4Writter::AudioAac);
     if (pano)
@@ -56,6 +57,7 @@ void Record(const QString& path, const std::vector<Frame>& frames, bool hevc, in
         } else {
             if (firstAudio) {
                 ASSERT_TRUE(writer.SetAudioType(audioType));
+                ASSERT_TRUE(writer.SetAudioRateSelector(audio16k));
                 firstAudio = false;
             }
             ASSERT_EQ(writer.WriteAudio(data, f.data.size(), f.time), 0);
@@ -94,7 +96,7 @@ TEST_P(RecordingTest, FileIsReadAsWrittenByFfmpeg)
         pcmBytes = static_cast<int>(audio.size()) * 640;
         break;
     case MP4Writter::AudioAdpcm:
-        audio = AdpcmFrames(m_dir.path(), 2);
+        audio = AdpcmFrames(m_dir.path(), 8000, 2);
         audioRate = 8000;
         pcmBytes = static_cast<int>(audio.size()) * 1010;
         break;
@@ -180,6 +182,74 @@ INSTANTIATE_TEST_SUITE_P(Writer, RecordingTest,
                                            RecordingCase{"H265_VideoOnly", true, 1, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+namespace {
+
+struct RateCase {
+    const char* name;
+    int audioType;
+    int sampleRate;  // of the device stream under the high rate selector
+};
+
+std::ostream& operator<<(std::ostream& out, const RateCase& c) { return out << c.name; }
+
+class AudioRateTest : public ::testing::TestWithParam<RateCase> {
+protected:
+    QTemporaryDir m_dir;
+};
+
+}  // namespace
+
+// A high-rate device stream keeps its rate through the AAC track: labelled with it, and
+// as long when played as the audio that went in.
+TEST_P(AudioRateTest, TrackPlaysAtTheStreamRate)
+{
+    const RateCase& c = GetParam();
+    ASSERT_TRUE(m_dir.isValid());
+    constexpr double kSeconds = 4;
+    const std::vector<Frame> video = VideoFrames(m_dir.path(), VideoOptions{});
+    ASSERT_FALSE(video.empty());
+    std::vector<Frame> audio;
+    switch (c.audioType) {
+    case MP4Writter::AudioAac:
+        audio = AdtsFrames(m_dir.path(), c.sampleRate, kSeconds);
+        break;
+    case MP4Writter::AudioPcm:
+        audio = PcmFrames(c.sampleRate, kSeconds, 640);
+        break;
+    case MP4Writter::AudioAdpcm:
+        audio = AdpcmFrames(m_dir.path(), c.sampleRate, kSeconds);
+        break;
+    case MP4Writter::AudioG711A:
+        audio = G711AFrames(c.sampleRate, kSeconds, 320);
+        break;
+    }
+    ASSERT_FALSE(audio.empty());
+
+    const QString path = m_dir.filePath("record.mp4");
+    Record(path, Interleave(video, audio), false, c.audioType, false, true);
+    if (HasFatalFailure())
+        return;
+
+    const QJsonArray streams = Streams(path);
+    ASSERT_EQ(streams.size(), 2);
+    const QJsonObject a = streams[1].toObject();
+    EXPECT_EQ(a["codec_name"].toString(), "aac");
+    const int rate = a["sample_rate"].toString().toInt();
+    EXPECT_EQ(rate, c.sampleRate);
+    EXPECT_NEAR(a["duration"].toString().toDouble(), kSeconds, kSeconds * 0.05);
+    // The encoder keeps the last whole frame back and a partial one never completes.
+    ASSERT_GT(rate, 0);
+    const double played = static_cast<double>(MediaTool::DecodeAudio(path).size()) / rate;
+    EXPECT_NEAR(played, kSeconds, kSeconds * 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writer, AudioRateTest,
+                         ::testing::Values(RateCase{"Pcm16k", MP4Writter::AudioPcm, 16000},
+                                           RateCase{"Adpcm16k", MP4Writter::AudioAdpcm, 16000},
+                                           RateCase{"G711A16k", MP4Writter::AudioG711A, 16000},
+                                           RateCase{"Aac32k", MP4Writter::AudioAac, 32000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(MP4Writter, SettersFollowTheFileLifeCycle)
 {
     QTemporaryDir dir;
@@ -188,6 +258,7 @@ TEST(MP4Writter, SettersFollowTheFileLifeCycle)
     const auto* idr = reinterpret_cast<const unsigned char*>(kLoneIdr.constData());
 
     EXPECT_FALSE(writer.SetAudioType(MP4Writter::AudioPcm));
+    EXPECT_TRUE(writer.SetAudioRateSelector(true));
     EXPECT_EQ(writer.WriteAudio(idr, kLoneIdr.size(), kFirstStamp), -1);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(writer.SetVideoType(1));
@@ -202,9 +273,11 @@ TEST(MP4Writter, SettersFollowTheFileLifeCycle)
     EXPECT_FALSE(writer.SetHeight(1));
     EXPECT_FALSE(writer.SetFrameRate(1));
     EXPECT_TRUE(writer.SetAudioType(MP4Writter::AudioPcm));
+    EXPECT_TRUE(writer.SetAudioRateSelector(false));
     EXPECT_TRUE(writer.SetAudioType(9));
     EXPECT_EQ(writer.WriteAudio(idr, kLoneIdr.size(), kFirstStamp), -13);
     EXPECT_FALSE(writer.SetAudioType(MP4Writter::AudioPcm));
+    EXPECT_FALSE(writer.SetAudioRateSelector(true));
 
     // Values given with enable false still leave a zero payload.
     writer.SetPanoInfo(false, 1, 960, 540, 500, kFirstStamp);

@@ -41,13 +41,25 @@ std::vector<QByteArray> SplitAtDelimiters(const QByteArray& s, bool hevc, bool k
     return frames;
 }
 
-QByteArray Tone(int sampleRate, double seconds)
+// A tone in one raw sample format ("s16le", "alaw").
+QByteArray Tone(int sampleRate, double seconds, const QString& format = "s16le")
 {
-    QByteArray pcm;
+    QByteArray samples;
     MediaTool::Ffmpeg({"-f", "lavfi", "-i",
                        QString("sine=frequency=440:sample_rate=%1:duration=%2").arg(sampleRate).arg(seconds),
-                       "-f", "s16le", "-"}, &pcm);
-    return pcm;
+                       "-f", format, "-"}, &samples);
+    return samples;
+}
+
+// Blocks of blockBytes, time stamps by the samples before them.
+std::vector<Frame> Blocks(const QByteArray& samples, int sampleRate, int bytesPerSample, int blockBytes)
+{
+    std::vector<Frame> frames;
+    for (int at = 0; at + blockBytes <= samples.size(); at += blockBytes) {
+        const int64_t time = kFirstStamp + int64_t{at} / bytesPerSample * 1000 / sampleRate;
+        frames.push_back({samples.mid(at, blockBytes), time, false});
+    }
+    return frames;
 }
 
 QByteArray FindMoov(const QByteArray& file)
@@ -115,24 +127,26 @@ std::vector<Frame> AdtsFrames(const QString& dir, int sampleRate, double seconds
 
 std::vector<Frame> PcmFrames(int sampleRate, double seconds, int blockBytes)
 {
-    const QByteArray pcm = Tone(sampleRate, seconds);
-    std::vector<Frame> frames;
-    for (int at = 0; at + blockBytes <= pcm.size(); at += blockBytes)
-        frames.push_back({pcm.mid(at, blockBytes), kFirstStamp + int64_t{at} / 2 * 1000 / sampleRate, false});
-    return frames;
+    return Blocks(Tone(sampleRate, seconds), sampleRate, 2, blockBytes);
 }
 
-std::vector<Frame> AdpcmFrames(const QString& dir, double seconds)
+std::vector<Frame> G711AFrames(int sampleRate, double seconds, int blockBytes)
+{
+    return Blocks(Tone(sampleRate, seconds, "alaw"), sampleRate, 1, blockBytes);
+}
+
+std::vector<Frame> AdpcmFrames(const QString& dir, int sampleRate, double seconds)
 {
     const QString path = dir + "/audio.wav";
-    if (!MediaTool::Ffmpeg({"-f", "lavfi", "-i", QString("sine=frequency=440:sample_rate=8000:duration=%1").arg(seconds),
+    if (!MediaTool::Ffmpeg({"-f", "lavfi", "-i",
+                            QString("sine=frequency=440:sample_rate=%1:duration=%2").arg(sampleRate).arg(seconds),
                             "-c:a", "adpcm_ima_wav", "-block_size", "256", "-bitexact", path}))
         return {};
     const QByteArray wav = MediaTool::ReadFile(path);
     const QByteArray data = wav.mid(wav.indexOf("data") + 8);
     std::vector<Frame> frames;
     for (int at = 0; at + 256 <= data.size(); at += 256) {
-        const int64_t time = kFirstStamp + std::llround(frames.size() * 505 * 1000.0 / 8000);
+        const int64_t time = kFirstStamp + std::llround(frames.size() * 505 * 1000.0 / sampleRate);
         frames.push_back({data.mid(at, 256), time, false});
     }
     return frames;

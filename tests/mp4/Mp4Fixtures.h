@@ -37,8 +37,10 @@ std::vector<Frame> VideoFrames(const QString& dir, const VideoOptions& options);
 std::vector<Frame> AdtsFrames(const QString& dir, int sampleRate, double seconds);
 // 16-bit mono PCM of a tone in blocks of blockBytes, time stamps by their length.
 std::vector<Frame> PcmFrames(int sampleRate, double seconds, int blockBytes);
-// IMA ADPCM blocks of 256 bytes (505 samples) of a tone at 8000 Hz.
-std::vector<Frame> AdpcmFrames(const QString& dir, double seconds);
+// IMA ADPCM blocks of 256 bytes (505 samples) of a tone.
+std::vector<Frame> AdpcmFrames(const QString& dir, int sampleRate, double seconds);
+// G.711 A-law of a tone (one byte a sample) in blocks of blockBytes.
+std::vector<Frame> G711AFrames(int sampleRate, double seconds, int blockBytes);
 // Frames of both kinds in the order of their time stamps (video first on a tie).
 std::vector<Frame> Interleave(const std::vector<Frame>& video, const std::vector<Frame>& audio);
 

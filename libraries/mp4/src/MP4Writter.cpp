@@ -226,6 +226,16 @@ bool MP4Writter::SetAudioType(int audioType)
     return true;
 }
 
+bool MP4Writter::SetAudioRateSelector(bool audio16k)
+{
+    if (d->core && !d->audioTypeWindow)
+        return false;  // the audio track is under way, or the file could not be made
+    const int selector = audio16k ? 1 : 0;
+    d->decoder.setAudioType(selector);
+    d->encoder.setAudioType(selector);
+    return true;
+}
+
 void MP4Writter::SetPanoInfo(bool enable, int installMode, int panoX, int panoY, int panoR, int64_t time)
 {
     d->panoEnabled = enable;

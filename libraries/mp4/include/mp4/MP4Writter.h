@@ -34,6 +34,11 @@ public:
     bool SetFrameRate(int frameRate);
     // Only between the first WriteVideo (which made the file) and the first WriteAudio.
     bool SetAudioType(int audioType);
+    // The device stream's audio rate selector (FrameData::audio16k): coded audio and PCM
+    // at 16000 Hz rather than 8000 Hz. The re-encoded AAC track takes that rate; ADTS
+    // frames keep the rate their headers carry. False (nothing changed) once the first
+    // WriteAudio of the file has been made; the default is the low rate.
+    bool SetAudioRateSelector(bool audio16k);
     // The payload of the panorama box; with enable false the box holds zeros.
     void SetPanoInfo(bool enable, int installMode, int panoX, int panoY, int panoR, int64_t time);
 

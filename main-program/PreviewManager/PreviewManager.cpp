@@ -150,8 +150,13 @@ bool PreviewManager::StartPreview(int areaIndex, const LoginInfo& info)
     // stopped the same way rather than overwritten.
     StopSession(areaIndex, -1);
     StopSession(-1, devId);
+    quint64 serial = 0;
+    {
+        QMutexLocker locker(&m_lock);
+        serial = ++m_lastSerial;
+    }
     QSharedPointer<PreviewHelper> preview =
-        m_factory(info, [this, devId](const FrameData& frame) { OnFrame(devId, frame); });
+        m_factory(info, [this, devId, serial](const FrameData& frame) { OnFrame(devId, serial, frame); });
     preview->SetAudioState(true);
     PreviewHelper::SetLogoutFunc(
         [](int, const std::string& text) { qDebug() << "preview msg:" << QString::fromStdString(text); });
@@ -164,6 +169,7 @@ bool PreviewManager::StartPreview(int areaIndex, const LoginInfo& info)
 
     PreviewSession session;
     session.preview = preview;
+    session.serial = serial;
     session.videoDecoder = QSharedPointer<VideoDecoder>::create();
     session.audioDecoder = QSharedPointer<AudioDecoder>::create();
     const FrameDecoder* video = session.videoDecoder.data();
@@ -346,13 +352,13 @@ int PreviewManager::PendingReleases()
 
 // ---- frames ----
 
-void PreviewManager::OnFrame(int devId, const FrameData& frame)
+void PreviewManager::OnFrame(int devId, quint64 serial, const FrameData& frame)
 {
     bool handedOver = false;
     {
         QMutexLocker locker(&m_lock);
         const auto it = m_devSessions.find(devId);
-        if (it == m_devSessions.end())
+        if (it == m_devSessions.end() || it->serial != serial)
             return;
         if (frame.type == -1) {
             locker.unlock();

@@ -129,7 +129,7 @@ private:
     };
 
     // Library threads.
-    void OnFrame(int devId, const FrameData& frame);
+    void OnFrame(int devId, quint64 serial, const FrameData& frame);
     // Under m_lock. Adds the frame to a running recording; true when a segment was handed over.
     bool FeedRecording(int devId, const FrameData& frame);
     // Manager thread.
@@ -159,6 +159,7 @@ private:
     QMap<int, QList<RecordJob>> m_finishedSegments;
     QMap<int, FrameData> m_recordThumbnails;
     QMap<int, QDateTime> m_recordStartTimes;
+    quint64 m_lastSerial = 0;
 
     ReleaseThread m_releaseThread;
     std::unique_ptr<RecordWriterThread> m_writer;

@@ -14,4 +14,7 @@ struct PreviewSession {
     bool waitFirstFrame = true;  // no picture decoded yet
     bool clockSynced = false;    // the audio pacing took the video decoder's anchors
     QSharedPointer<YK::Protocol::Device::PreviewHelper> preview;
+    // Tells this session's frames from those of an earlier stream of the same device
+    // that the release thread has not stopped yet.
+    quint64 serial = 0;
 };

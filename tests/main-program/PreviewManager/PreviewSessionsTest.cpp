@@ -209,6 +209,21 @@ TEST_F(SessionTest, StartingOverARunningSessionStopsItFirst)
     EXPECT_EQ(probe->StatesOf(4).back(), State::Stopped);
 }
 
+TEST_F(SessionTest, AStoppedStreamNeverFeedsTheDevicesNextSession)
+{
+    script.stopDelayMs = 2000;  // keeps the old stream alive in the release thread
+    FakePreview* old = StartFake(kArea, kDevice);
+    ASSERT_NE(old, nullptr);
+    manager->StopPreview(kArea);
+    FakePreview* next = StartFake(kArea, kDevice);
+    ASSERT_NE(next, nullptr);
+    FeedVideo(old, 0, 10, 1700000000000);
+    QTest::qWait(300);
+    EXPECT_TRUE(probe->pictures.empty());
+    FeedVideo(next, 0, 10, 1700000000000);
+    ASSERT_TRUE(WaitForPictures(kArea, 10));
+}
+
 TEST_F(SessionTest, StartAsksForAudioAndTheQualityOfTheHdTable)
 {
     g_devHD.insert(12, true);

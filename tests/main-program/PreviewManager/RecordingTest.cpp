@@ -3,6 +3,7 @@
 #include "DevHD.h"
 #include "DiskSpace.h"
 #include "ManagerFixture.h"
+#include "RecordFile.h"
 #include "MediaTool.h"
 #include "SavePaths.h"
 #include "SimulatedCamera.h"
@@ -209,6 +210,30 @@ TEST_F(RecordTest, MissingRecordFolderEndsTheRecordingWithoutAFile)
     QTest::qWait(300);
     EXPECT_TRUE(probe->recordsWritten.empty());
     EXPECT_EQ(probe->recordFinishes.size(), 1u);
+}
+
+TEST(RecordFileTest, ListsStartingWithSoundAndOtherFramesAreWrittenFromTheFirstKeyFrame)
+{
+    QTemporaryDir folder;
+    const auto video = TestStream::VideoFrames(TestStream::Small(), kBase);
+    const auto audio = TestStream::AudioFrames(TestStream::Small(), kBase);
+    QList<FrameData> frames{audio[0], video[7], audio[1], video[8], video[9]};
+    for (int i = 10; i < 30; ++i) {
+        frames.append(video[static_cast<std::size_t>(i)]);
+        if (i % 2 == 0)
+            frames.append(audio[static_cast<std::size_t>(i / 2)]);
+    }
+    const QString path = folder.filePath("list.mp4");
+    ASSERT_TRUE(RecordFile::Write(path, frames, RecordPano{1, 2, 3, 4}));
+    EXPECT_EQ(Stream(path, "video")["nb_read_frames"].toString(), "20");
+    EXPECT_EQ(Stream(path, "audio")["codec_name"].toString(), "aac");
+    EXPECT_TRUE(FirstPictureIsKey(path));
+    EXPECT_EQ(DecodeErrors(path), QByteArray());
+    // The box is stamped with the list's first frame, whatever its kind.
+    EXPECT_EQ(ReadPanoBox(path).time, audio[0].timestamp);
+    // Without a key frame there is no file.
+    EXPECT_FALSE(RecordFile::Write(folder.filePath("none.mp4"), {video[1], audio[0]}, RecordPano{}));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("none.mp4")));
 }
 
 // ---- free space ----

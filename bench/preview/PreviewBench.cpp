@@ -1,0 +1,198 @@
+// CPU seconds per wall second of sixteen live preview sessions (640x360 H.264 with AAC,
+// 25 fps) from sixteen simulated cameras on loopback, each picture and sound block
+// delivered to a receiver on the main thread as the preview page gets them, beside
+// sixteen concurrent `ffmpeg -re -threads 1 -i STREAM -f null -` runs of the same stream.
+// The simulators run as programs of their own, so their work is not counted.
+//
+//   preview_bench [seconds]   default 20
+#include "LiveMedia.h"
+#include "PreviewManager.h"
+#include "SimulatorProcess.h"
+#include "login/LoginHelper.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+extern char** environ;
+
+using YK::Protocol::Device::FrameData;
+using YK::Protocol::Device::Info;
+using YK::Protocol::Device::LoginHelper;
+using YK::Protocol::Device::LoginInfo;
+
+namespace {
+
+constexpr int kSessions = 16;
+constexpr int kFirstDeviceId = 7100001;
+constexpr double kTarget = 1.3;
+
+double CpuSeconds(const rusage& usage)
+{
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+}
+
+struct Load {
+    double cpuSeconds = 0;
+    double wallSeconds = 0;
+    double PerWallSecond() const { return wallSeconds > 0 ? cpuSeconds / wallSeconds : 0; }
+};
+
+void RunEventLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Sixteen ffmpeg processes at the stream's own rate; their CPU from wait4.
+Load MeasureFfmpeg(const std::string& stream, int seconds)
+{
+    const std::string duration = std::to_string(seconds);
+    const char* argv[] = {"ffmpeg", "-hide_banner", "-nostdin", "-v", "error", "-re", "-threads", "1",
+                          "-stream_loop", "-1", "-i", stream.c_str(), "-t", duration.c_str(), "-f", "null", "-",
+                          nullptr};
+    QElapsedTimer wall;
+    wall.start();
+    std::vector<pid_t> children;
+    for (int i = 0; i < kSessions; ++i) {
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, const_cast<char**>(argv), environ) == 0)
+            children.push_back(pid);
+    }
+    Load load;
+    for (const pid_t pid : children) {
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            std::fprintf(stderr, "an ffmpeg run failed\n");
+        load.cpuSeconds += CpuSeconds(usage);
+    }
+    load.wallSeconds = wall.elapsed() / 1000.0;
+    return load;
+}
+
+struct Received {
+    long pictures = 0;
+    long sounds = 0;
+    long bytes = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    const int seconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 20;
+
+    QTemporaryDir folder;
+    Fakes::LiveMedia::Recipe recipe;
+    recipe.width = 640;
+    recipe.height = 360;
+    recipe.seconds = 20;
+    recipe.keyInterval = 25;
+    const std::string dir = folder.path().toStdString();
+    const std::string video = Fakes::LiveMedia::MakeVideo(recipe, dir);
+    const std::string audio = Fakes::LiveMedia::MakeAudio(recipe.seconds, dir);
+    const std::string stream = dir + "/stream.mkv";
+    if (video.empty() || audio.empty()
+        || !Fakes::RunProgram({"ffmpeg", "-hide_banner", "-nostdin", "-y", "-v", "error", "-f", "h264", "-framerate",
+                               "25", "-i", video, "-i", audio, "-c", "copy", stream})) {
+        std::fprintf(stderr, "cannot make the stream with ffmpeg\n");
+        return 2;
+    }
+
+    std::printf("ffmpeg -re -threads 1: %d runs for %d s ...\n", kSessions, seconds);
+    std::fflush(stdout);
+    const Load reference = MeasureFfmpeg(stream, seconds);
+
+    std::printf("PreviewManager: %d sessions from %d simulated cameras for %d s ...\n", kSessions, kSessions, seconds);
+    std::fflush(stdout);
+    std::vector<std::unique_ptr<Fakes::SimulatorProcess>> cameras;
+    std::vector<LoginInfo> logins;
+    for (int i = 0; i < kSessions; ++i) {
+        auto camera = std::make_unique<Fakes::SimulatorProcess>(VYR_DEVICE_SIM);
+        const QString id = QString::number(kFirstDeviceId + i);
+        const QString file = QString::fromStdString(video);
+        if (!camera->Start({"--id", id, "--password", "bench", "--hd-file", file, "--sd-file", file, "--hd-size",
+                            "640x360", "--sd-size", "640x360", "--audio-file", QString::fromStdString(audio),
+                            "--lifetime", QString::number(seconds + 120)})) {
+            std::fprintf(stderr, "a simulator did not start\n");
+            return 2;
+        }
+        Info info;
+        info.id = kFirstDeviceId + i;
+        info.ip = "127.0.0.1";
+        info.port = camera->Port("device");
+        LoginHelper login(info, "admin", "bench", false);
+        if (login.Login() != LoginHelper::LoginOk) {
+            std::fprintf(stderr, "a login failed\n");
+            return 2;
+        }
+        logins.push_back(login.info());
+        cameras.push_back(std::move(camera));
+    }
+
+    Received received;
+    std::vector<bool> showing(kSessions, false);
+    {
+        PreviewManager manager;
+        QObject page;
+        QObject::connect(&manager, &PreviewManager::sigGotFrameV, &page, [&](int area, int, FrameData& picture) {
+            ++received.pictures;
+            received.bytes += static_cast<long>(picture.data.size());
+            showing[static_cast<std::size_t>(area)] = true;
+        });
+        QObject::connect(&manager, &PreviewManager::sigGotFrameA, &page, [&](int, int, FrameData&) { ++received.sounds; });
+        for (int i = 0; i < kSessions; ++i) {
+            if (!manager.StartPreview(i, logins[static_cast<std::size_t>(i)])) {
+                std::fprintf(stderr, "session %d did not start\n", i);
+                return 2;
+            }
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (std::find(showing.begin(), showing.end(), false) != showing.end() && waited.elapsed() < 15000)
+            RunEventLoop(50);
+
+        received = Received();
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        QElapsedTimer wall;
+        wall.start();
+        RunEventLoop(seconds * 1000);
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        const Load ours{CpuSeconds(after) - CpuSeconds(before), wall.elapsed() / 1000.0};
+
+        for (int i = 0; i < kSessions; ++i)
+            manager.StopPreview(i);
+
+        const double ratio = reference.PerWallSecond() > 0 ? ours.PerWallSecond() / reference.PerWallSecond() : 0;
+        std::printf("  16 x ffmpeg -re -threads 1  %7.2f CPU-s in %5.1f s  %5.3f CPU-s per s\n", reference.cpuSeconds,
+                    reference.wallSeconds, reference.PerWallSecond());
+        std::printf("  PreviewManager, 16 sessions %7.2f CPU-s in %5.1f s  %5.3f CPU-s per s  (%.1f pictures/s, %.1f sound blocks/s)\n",
+                    ours.cpuSeconds, ours.wallSeconds, ours.PerWallSecond(), received.pictures / ours.wallSeconds,
+                    received.sounds / ours.wallSeconds);
+        std::printf("  ratio %.3f (target at most %.1f) %s\n", ratio, kTarget, ratio <= kTarget ? "ok" : "ABOVE TARGET");
+        std::fflush(stdout);
+        return ratio <= kTarget ? 0 : 1;
+    }
+}

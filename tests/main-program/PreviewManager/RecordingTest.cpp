@@ -10,12 +10,16 @@
 #include "TestStream.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QtEndian>
+
+#include <atomic>
 
 using namespace YK::Protocol::Device;
 
@@ -234,6 +238,46 @@ TEST(RecordFileTest, ListsStartingWithSoundAndOtherFramesAreWrittenFromTheFirstK
     // Without a key frame there is no file.
     EXPECT_FALSE(RecordFile::Write(folder.filePath("none.mp4"), {video[1], audio[0]}, RecordPano{}));
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("none.mp4")));
+}
+
+TEST_F(RecordTest, AFileBeingWrittenHoldsUpNoStreamAndNoCall)
+{
+    // The writer thread's first step, the free-space query, is held until the test lets go.
+    struct Gate {
+        std::atomic<bool> open{false};
+        std::atomic<bool> reached{false};
+    };
+    const auto gate = std::make_shared<Gate>();
+    // Opened on every way out, so the manager's end never waits for a closed gate.
+    const std::unique_ptr<Gate, void (*)(Gate*)> opener(gate.get(), [](Gate* g) { g->open = true; });
+    DiskSpace::SetQuery([gate](const QString&) -> std::optional<qint64> {
+        gate->reached = true;
+        while (!gate->open)
+            QThread::msleep(5);
+        return std::nullopt;
+    });
+    FakePreview* preview = StartFake(kArea, kDevice);
+    ASSERT_NE(preview, nullptr);
+    manager->StartRecord(kDevice, kArea);
+    FeedVideo(preview, 0, 10, kBase);
+    QElapsedTimer took;
+    took.start();
+    manager->StopRecord(kDevice);
+    EXPECT_LT(took.elapsed(), 1000);
+    ASSERT_TRUE(probe->WaitFor([&] { return gate->reached.load(); }));
+
+    // While the file is being written: frames are decoded and shown, calls answer.
+    const std::size_t before = probe->pictures.size();
+    FeedVideo(preview, 10, 20, kBase);
+    EXPECT_TRUE(WaitForPictures(kArea, before + 10));
+    EXPECT_TRUE(manager->Screenshot(kArea, kDevice));
+    EXPECT_NE(StartFake(kArea + 1, kDevice + 1), nullptr);
+    manager->StartRecord(kDevice, kArea);
+    EXPECT_TRUE(probe->recordsWritten.empty());
+
+    gate->open = true;
+    ASSERT_TRUE(probe->WaitFor([&] { return probe->recordsWritten.size() == 1; }));
+    EXPECT_TRUE(probe->recordsWritten[0].ok);
 }
 
 // ---- free space ----

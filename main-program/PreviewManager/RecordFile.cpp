@@ -85,6 +85,8 @@ bool Write(const QString& path, const QList<FrameData>& frames, const RecordPano
                 continue;
             }
             writer.SetAudioType(audioType);
+            // Device audio at 16000 Hz is re-encoded at that rate, not the low one.
+            writer.SetAudioRateSelector(frame.audio16k);
             firstAudio = false;
         }
         const int size = static_cast<int>(frame.data.size());

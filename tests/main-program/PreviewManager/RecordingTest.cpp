@@ -20,6 +20,7 @@
 #include <QtEndian>
 
 #include <atomic>
+#include <cmath>
 
 using namespace YK::Protocol::Device;
 
@@ -238,6 +239,37 @@ TEST(RecordFileTest, ListsStartingWithSoundAndOtherFramesAreWrittenFromTheFirstK
     // Without a key frame there is no file.
     EXPECT_FALSE(RecordFile::Write(folder.filePath("none.mp4"), {video[1], audio[0]}, RecordPano{}));
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("none.mp4")));
+}
+
+TEST(RecordFileTest, DeviceSoundKeepsItsRate)
+{
+    QTemporaryDir folder;
+    const auto video = TestStream::VideoFrames(TestStream::Small(), kBase);
+    for (const bool high : {false, true}) {
+        const int rate = high ? 16000 : 8000;
+        QList<FrameData> frames;
+        for (std::size_t i = 0; i < 25; ++i) {
+            frames.append(video[i]);
+            // 40 ms of a 440 Hz tone as 16-bit PCM (type 21) per picture.
+            FrameData sound;
+            sound.type = 21;
+            sound.audio16k = high;
+            sound.timestamp = video[i].timestamp;
+            const int samples = rate / 25;
+            for (int n = 0; n < samples; ++n) {
+                const auto value = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * (i * samples + n) / rate));
+                sound.data.push_back(static_cast<char>(value & 0xFF));
+                sound.data.push_back(static_cast<char>((value >> 8) & 0xFF));
+            }
+            frames.append(sound);
+        }
+        const QString path = folder.filePath(QString("pcm%1.mp4").arg(rate));
+        ASSERT_TRUE(RecordFile::Write(path, frames, RecordPano{}));
+        const QJsonObject sound = Stream(path, "audio");
+        EXPECT_EQ(sound["codec_name"].toString(), "aac");
+        EXPECT_EQ(sound["sample_rate"].toString(), QString::number(rate));
+        EXPECT_EQ(DecodeErrors(path), QByteArray());
+    }
 }
 
 TEST_F(RecordTest, AFileBeingWrittenHoldsUpNoStreamAndNoCall)

@@ -15,12 +15,12 @@ namespace WorkerHandOver {
 
 void Post(QObject* worker, std::function<void()> work)
 {
-    auto* handed = new std::function<void()>(std::move(work));
-    VYR_TSAN_RELEASE(handed);
+    // Shared, so work that a stopping worker never runs is still freed with its event.
+    auto handed = std::make_shared<std::function<void()>>(std::move(work));
+    VYR_TSAN_RELEASE(handed.get());
     QMetaObject::invokeMethod(worker, [handed] {
-        VYR_TSAN_ACQUIRE(handed);
+        VYR_TSAN_ACQUIRE(handed.get());
         (*handed)();
-        delete handed;
     });
 }
 

@@ -82,6 +82,14 @@ Bytes Stco(const std::vector<uint32_t>& offsets)
     return FullBox("stco", CountedNumbers(offsets));
 }
 
+Bytes Co64(const std::vector<uint64_t>& offsets)
+{
+    Bytes body = U32(static_cast<uint32_t>(offsets.size()));
+    for (uint64_t offset : offsets)
+        body += U64(offset);
+    return FullBox("co64", body);
+}
+
 Bytes Stss(const std::vector<uint32_t>& numbers)
 {
     return FullBox("stss", CountedNumbers(numbers));

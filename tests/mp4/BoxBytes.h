@@ -24,6 +24,7 @@ Bytes BoxWithSize(uint32_t size, const std::string& type, const Bytes& body);
 
 // Counted tables of the sample table boxes.
 Bytes Stco(const std::vector<uint32_t>& offsets);
+Bytes Co64(const std::vector<uint64_t>& offsets);
 Bytes Stss(const std::vector<uint32_t>& numbers);
 Bytes Stsz(uint32_t fixedSize, const std::vector<uint32_t>& sizes, uint32_t fixedCount = 0);
 Bytes Stsc(const std::vector<std::vector<uint32_t>>& runs);  // {first chunk, samples per chunk, description}

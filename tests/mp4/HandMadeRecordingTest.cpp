@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 using namespace YK::Utility;
 using namespace BoxBytes;
@@ -30,7 +31,8 @@ struct Recording {
     bool audioFirst = false;
     bool otherTrackFirst = false;
     bool shortSample = true;
-    uint32_t chunkShift = 0;
+    uint64_t chunkShift = 0;
+    bool wideOffsets = false;  // "co64" in place of "stco"
     bool largeMdat = false;
     bool moovSizeZero = false;
     bool withMoov = true;
@@ -61,11 +63,15 @@ Bytes VideoTrak(const Recording& r, uint32_t base)
     if (r.withConfig && r.entry == "hev1")
         config = HvcC({{0x20, r.vps}, {0x21, r.sps}, {0x22, r.pps}});
     const Bytes stsd = FullBox("stsd", U32(1) + VisualEntry(r.entry, 320, 240, config));
-    const uint32_t at = base + r.chunkShift;
+    const uint64_t at = base + r.chunkShift;
     const Bytes tables = r.shortSample
         ? Stts({{2, 0}, {3, 3000}}) + Stsc({{1, 2, 1}, {2, 1, 1}, {3, 2, 1}}) + Stsz(0, {9, 7, 13, 6, 3})
         : Stts({{2, 0}, {2, 3000}}) + Stsc({{1, 2, 1}, {2, 1, 1}}) + Stsz(0, {9, 7, 13, 6});
-    return Trak(Tkhd(1, 320, 240), "vide", 90000, stsd + tables + Stco({at, at + 16, at + 29}) + Stss({1, 3}));
+    const std::vector<uint64_t> chunks{at, at + 16, at + 29};
+    const Bytes offsets = r.wideOffsets
+        ? Co64(chunks)
+        : Stco({static_cast<uint32_t>(chunks[0]), static_cast<uint32_t>(chunks[1]), static_cast<uint32_t>(chunks[2])});
+    return Trak(Tkhd(1, 320, 240), "vide", 90000, stsd + tables + offsets + Stss({1, 3}));
 }
 
 Bytes AudioTrak(uint32_t base)
@@ -171,6 +177,26 @@ TEST_F(HandMadeRecording, FramesComeBackAsAnnexB)
     }
 }
 
+TEST_F(HandMadeRecording, WideChunkOffsetsReadLikeNarrowOnes)
+{
+    auto frames = [this](bool wideOffsets) {
+        Recording r;
+        r.shortSample = false;
+        r.wideOffsets = wideOffsets;
+        EXPECT_TRUE(Open(Build(r))) << wideOffsets;
+        std::vector<std::tuple<int, int64_t, Bytes>> read;
+        MP4Spliter::FrameData frame;
+        for (unsigned i = 0; i < reader.GetFrameCount(); ++i) {
+            EXPECT_TRUE(reader.ReadFrame(i, &frame)) << wideOffsets << " " << i;
+            read.emplace_back(frame.type, frame.time, Bytes_(frame));
+        }
+        return read;
+    };
+    const auto narrow = frames(false);
+    EXPECT_EQ(narrow.size(), 4u);
+    EXPECT_EQ(frames(true), narrow);
+}
+
 TEST_F(HandMadeRecording, WhichFilesOpen)
 {
     struct Case {
@@ -200,6 +226,9 @@ TEST_F(HandMadeRecording, WhichFilesOpen)
         {"another sample entry", [](Recording& r) { r.entry = "mp4v"; }, false, 0},
         {"another handler first", [](Recording& r) { r.otherTrackFirst = true; }, false, 0},
         {"chunks beyond the file", [](Recording& r) { r.chunkShift = 100000; }, false, 0},
+        {"64-bit chunk offsets", [](Recording& r) { r.wideOffsets = true; }, true, 0},
+        {"64-bit chunks beyond the file", [](Recording& r) { r.wideOffsets = true; r.chunkShift = 100000; }, false, 0},
+        {"64-bit chunks past 4 GiB", [](Recording& r) { r.wideOffsets = true; r.chunkShift = uint64_t{1} << 32; }, false, 0},
     };
     for (const Case& c : cases) {
         Recording r;

@@ -161,6 +161,7 @@ TEST(XMp4BoxTree, CutOffTablesDropTheirBox)
     // Counts that claim more entries than the box holds: the box gets no item.
     const Bytes boxes[] = {
         FullBox("stco", U32(1000) + U32(8)),
+        FullBox("co64", U32(2) + U64(8)),
         FullBox("stsz", U32(0) + U32(0x40000000)),
         FullBox("stsc", U32(2) + U32(1) + U32(1) + U32(1)),
         FullBox("stts", U32(0xFFFFFFFF)),
@@ -238,6 +239,8 @@ TEST(XMp4TrackTables, ChunkAndSampleArithmetic)
         {"run with no samples", Stsc({{1, 0, 1}, {2, 1, 1}}) + Stco({0, 5}) + Stsz(1, {}, 1) + Stts({{1, 1}}), 10, true,
          {{2, 0, 5, 1, 0, 1}}},
         {"empty tables", Stsc({}) + Stco({}) + Stsz(0, {}) + Stts({}), 0, true, {}},
+        {"64-bit chunk offsets past 4 GiB", Stsc({{1, 1, 1}}) + Co64({0x100000000, 0x100000010}) + Stsz(0, {16, 8}) + Stts({{2, 10}}),
+         0x100000018, true, {{1, 0, 0x100000000, 16, 0, 1}, {2, 0, 0x100000010, 8, 10, 1}}},
 
         {"first chunk 0", Stsc({{0, 1, 1}}) + Stco({0}) + Stsz(1, {}, 1) + stts5, 10, false, {}},
         {"chunk beyond the offsets", Stsc({{1, 1, 1}, {5, 1, 1}}) + Stco({0, 1, 2}) + Stsz(1, {}, 9) + stts5, 10, false, {}},
@@ -249,6 +252,8 @@ TEST(XMp4TrackTables, ChunkAndSampleArithmetic)
         {"overlapping samples beyond the file size", Stsc({{1, 1, 1}}) + Stco({0, 0}) + Stsz(600, {}, 2) + stts5, 1000, false, {}},
         {"huge counts", Stsc({{1, 0xFFFFFFFF, 1}}) + Stco({0}) + Stsz(1, {}, 0xFFFFFFFF) + stts5, 4096, false, {}},
         {"no chunk offsets", Stsc({{1, 1, 1}}) + Stsz(1, {}, 1) + stts5, 10, false, {}},
+        {"64-bit sample beyond the file", Stsc({{1, 1, 1}}) + Co64({0, 0x100000000}) + Stsz(1, {}, 2) + stts5, 0x100000000, false, {}},
+        {"both chunk offset tables", Stsc({{1, 1, 1}}) + Stco({0}) + Co64({0}) + Stsz(1, {}, 1) + stts5, 10, false, {}},
         {"no sizes", Stsc({{1, 1, 1}}) + Stco({0}) + stts5, 10, false, {}},
         {"no chunk runs", Stco({0}) + Stsz(1, {}, 1) + stts5, 10, false, {}},
         {"no times", Stsc({{1, 1, 1}}) + Stco({0}) + Stsz(1, {}, 1), 10, false, {}},

@@ -331,6 +331,7 @@ std::unique_ptr<XMp4BaseBox> XMp4MakeBox(std::string_view type)
         {"stz2", &Make<XMp4Stz2Box>},
         {"stsc", &Make<XMp4StscBox>},
         {"stco", &Make<XMp4StcoBox>},
+        {"co64", &Make<XMp4Co64Box>},
         {"free", &Make<XMp4FreeBox>},
         {"mdat", &Make<XMp4MdatBox>},
         {"iods", &Make<XMp4IodsBox>},

@@ -23,6 +23,16 @@ const Box* FindBox(const XMp4BoxItem& parent, std::string_view type)
     return item ? item->BoxAs<Box>() : nullptr;
 }
 
+template <class Entry>
+std::vector<uint64_t> Values(const std::vector<Entry>& entries)
+{
+    std::vector<uint64_t> values;
+    values.reserve(entries.size());
+    for (const Entry& entry : entries)
+        values.push_back(entry.value);
+    return values;
+}
+
 // Takes the parameter sets of the video sample entry; false when the entry lacks its
 // configuration box. A sample entry of another type leaves the codec name as it was.
 bool TakeParameterSets(const XMp4BoxItem& stsd, XMp4H26xTrack& track)
@@ -132,11 +142,14 @@ bool XMp4TrackBase::BuildTables(const XMp4BoxItem& stbl, uint64_t fileLength)
     samples.clear();
     const auto* stsc = FindBox<XMp4StscBox>(stbl, "stsc");
     const auto* stco = FindBox<XMp4StcoBox>(stbl, "stco");
+    const auto* co64 = FindBox<XMp4Co64Box>(stbl, "co64");
     const auto* stsz = FindBox<XMp4StszBox>(stbl, "stsz");
     const auto* stts = FindBox<XMp4SttsBox>(stbl, "stts");
-    if (!stsc || !stco || !stsz || !stts)
+    // Exactly one table of chunk offsets: with both, which one holds is a guess.
+    if (!stsc || !stsz || !stts || (stco != nullptr) == (co64 != nullptr))
         return false;
-    if (BuildChunks(*stsc, *stco) && BuildSamples(*stsz, *stts, FindBox<XMp4StssBox>(stbl, "stss"), fileLength))
+    const std::vector<uint64_t> offsets = stco ? Values(stco->entries) : Values(co64->entries);
+    if (BuildChunks(*stsc, offsets) && BuildSamples(*stsz, *stts, FindBox<XMp4StssBox>(stbl, "stss"), fileLength))
         return true;
     std::cout << "MP4 sample tables disagree with each other or with the file" << std::endl;
     chunks.clear();
@@ -144,19 +157,19 @@ bool XMp4TrackBase::BuildTables(const XMp4BoxItem& stbl, uint64_t fileLength)
     return false;
 }
 
-bool XMp4TrackBase::BuildChunks(const XMp4StscBox& stsc, const XMp4StcoBox& stco)
+bool XMp4TrackBase::BuildChunks(const XMp4StscBox& stsc, const std::vector<uint64_t>& offsets)
 {
     const std::vector<XMp4StscEntry>& runs = stsc.entries;
     for (size_t i = 0; i < runs.size(); ++i) {
         // Each run covers its chunks up to the next run's first chunk; the last one up to
         // the end of the chunk offsets.
         const uint64_t first = runs[i].firstChunk;
-        const uint64_t end = i + 1 < runs.size() ? runs[i + 1].firstChunk : runs[0].firstChunk + stco.entries.size();
-        if (first == 0 || end < first || end - 1 > stco.entries.size())
+        const uint64_t end = i + 1 < runs.size() ? runs[i + 1].firstChunk : runs[0].firstChunk + offsets.size();
+        if (first == 0 || end < first || end - 1 > offsets.size())
             return false;
         for (uint64_t chunk = first; chunk < end; ++chunk) {
             XMp4ChunkEntry entry;
-            entry.offset = stco.entries[chunk - 1].value;
+            entry.offset = offsets[chunk - 1];
             entry.samplesPerChunk = runs[i].samplesPerChunk;
             entry.sampleDescriptionIndex = runs[i].sampleDescriptionIndex;
             chunks.push_back(entry);

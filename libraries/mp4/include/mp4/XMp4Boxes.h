@@ -196,6 +196,14 @@ struct XMp4NumberEntry {
     uint32_t value = 0;
 };
 
+// A 64-bit number of a table ("co64").
+struct XMp4WideNumberEntry {
+    static constexpr uint64_t kBytes = 8;
+    void Read(XMp4Cursor& cursor) { value = cursor.U64(); }
+
+    uint64_t value = 0;
+};
+
 class XMp4SttsBox : public XMp4TableBox<XMp4SttsBox, XMp4SttsEntry> {};
 class XMp4CttsBox : public XMp4TableBox<XMp4CttsBox, XMp4CttsEntry> {};  // not used
 
@@ -221,6 +229,7 @@ protected:
 
 class XMp4StscBox : public XMp4TableBox<XMp4StscBox, XMp4StscEntry> {};
 class XMp4StcoBox : public XMp4TableBox<XMp4StcoBox, XMp4NumberEntry> {};  // chunk offsets
+class XMp4Co64Box : public XMp4TableBox<XMp4Co64Box, XMp4WideNumberEntry> {};  // chunk offsets of large files
 class XMp4StssBox : public XMp4TableBox<XMp4StssBox, XMp4NumberEntry> {};  // sync sample numbers
 
 // VisualSampleEntry: 78 bytes of fields, then child boxes.

@@ -33,8 +33,8 @@ public:
     // Copies all fields of a track of the same class; false for any other class.
     virtual bool CopyFrom(const XMp4TrackBase& other);
 
-    // Fills the chunk and sample tables from an "stbl" item. False, with the tables empty,
-    // when a required table is missing or the tables disagree with each other or with a
+    // Fills the chunk and sample tables from an "stbl" item, whose chunk offsets are either
+    // "stco" or "co64". False, with the tables empty, when a required table is missing or the tables disagree with each other or with a
     // file of fileLength bytes.
     bool BuildTables(const XMp4BoxItem& stbl, uint64_t fileLength);
 
@@ -51,7 +51,7 @@ public:
     std::vector<XMp4SampleEntry> samples;
 
 private:
-    bool BuildChunks(const XMp4StscBox& stsc, const XMp4StcoBox& stco);
+    bool BuildChunks(const XMp4StscBox& stsc, const std::vector<uint64_t>& offsets);
     bool BuildSamples(const XMp4StszBox& stsz, const XMp4SttsBox& stts, const XMp4StssBox* stss,
                       uint64_t fileLength);
 };

@@ -3,29 +3,20 @@
 //
 //   decoder_bench [folder]   streams are made in folder (default: a temporary one) unless
 //                            they exist there already
+#include "BenchSupport.h"
 #include "VideoDecoder.h"
-
-extern "C" {
-#include <libavformat/avformat.h>
-}
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <spawn.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <vector>
-
-extern char** environ;
 
 using YK::Protocol::Device::FrameData;
 
@@ -47,66 +38,26 @@ struct Measure {
     double FramesPerCpuSecond() const { return cpuSeconds > 0 ? frames / cpuSeconds : 0; }
 };
 
-double Seconds(const timeval& t)
-{
-    return t.tv_sec + t.tv_usec / 1e6;
-}
-
-double CpuSeconds(const rusage& usage)
-{
-    return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-}
-
-bool MakeStream(const QString& path, const Codec& codec)
-{
-    if (QFileInfo::exists(path))
-        return true;
-    std::printf("making %s ...\n", qPrintable(path));
-    std::fflush(stdout);
-    QStringList arguments{"-y", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
-                          "testsrc2=size=1920x1080:rate=25", "-t", "20", "-pix_fmt", "yuv420p"};
-    arguments += codec.encoder;
-    arguments += QStringList{"-b:v", "4M", path};
-    return QProcess::execute("ffmpeg", arguments) == 0;
-}
-
 std::vector<FrameData> ReadFrames(const QString& path, const Codec& codec)
 {
     std::vector<FrameData> frames;
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.toUtf8().constData(), nullptr, nullptr) < 0)
-        return frames;
-    AVPacket* packet = av_packet_alloc();
-    qint64 timestamp = 1700000000000;
-    while (av_read_frame(format, packet) >= 0) {
+    Bench::ReadAccessUnits(path, [&](const uint8_t* data, int size, bool key, int64_t timestamp) {
         FrameData frame;
-        frame.type = (packet->flags & AV_PKT_FLAG_KEY) ? codec.keyType : codec.otherType;
-        frame.data.assign(packet->data, packet->data + packet->size);
-        frame.timestamp = timestamp += 40;
+        frame.type = key ? codec.keyType : codec.otherType;
+        frame.data.assign(data, data + size);
+        frame.timestamp = timestamp;
         frame.width = 1920;
         frame.height = 1080;
         frames.push_back(std::move(frame));
-        av_packet_unref(packet);
-    }
-    av_packet_free(&packet);
-    avformat_close_input(&format);
+    });
     return frames;
 }
 
 Measure MeasureFfmpeg(const QString& path, long frames)
 {
-    const QByteArray file = path.toUtf8();
-    const char* argv[] = {"ffmpeg", "-nostdin", "-loglevel", "error", "-threads", "1", "-i",
-                          file.constData(), "-f", "null", "-", nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-        return {};
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    return Measure{frames, CpuSeconds(usage)};
+    const double seconds =
+        Bench::FfmpegCpuSeconds({"-nostdin", "-loglevel", "error", "-threads", "1", "-i", path, "-f", "null", "-"});
+    return seconds > 0 ? Measure{frames, seconds} : Measure{};
 }
 
 Measure MeasureVideoDecoder(const std::vector<FrameData>& frames)
@@ -130,7 +81,7 @@ Measure MeasureVideoDecoder(const std::vector<FrameData>& frames)
         }
         getrusage(RUSAGE_SELF, &after);
     }
-    return Measure{pictures, CpuSeconds(after) - CpuSeconds(before)};
+    return Measure{pictures, Bench::CpuSeconds(after) - Bench::CpuSeconds(before)};
 }
 
 }  // namespace
@@ -139,10 +90,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     // The decoder's debug lines (the first frames' "no picture yet") are not figures.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    Bench::HideDebugMessages();
     QTemporaryDir temporary;
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path());
 
@@ -153,7 +101,7 @@ int main(int argc, char** argv)
     int failures = 0;
     for (const Codec& codec : codecs) {
         const QString path = folder.filePath(codec.file);
-        if (!MakeStream(path, codec)) {
+        if (!Bench::MakeTestStream(path, 20, codec.encoder + QStringList{"-b:v", "4M"})) {
             std::fprintf(stderr, "cannot make %s\n", qPrintable(path));
             return 2;
         }

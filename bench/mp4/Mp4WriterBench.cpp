@@ -3,26 +3,18 @@
 //
 //   mp4_bench [folder]   the stream is made in folder (default: a temporary one) unless
 //                        it exists there already; the written files go there too
+#include "BenchSupport.h"
 #include "mp4/MP4Writter.h"
-
-extern "C" {
-#include <libavformat/avformat.h>
-}
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <spawn.h>
 
 #include <cstdio>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -34,40 +26,13 @@ struct Frame {
     int64_t timestamp = 0;
 };
 
-double CpuSeconds(const rusage& usage)
-{
-    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-bool MakeStream(const QString& path)
-{
-    if (QFileInfo::exists(path))
-        return true;
-    std::printf("making %s (ten minutes of 1080p) ...\n", qPrintable(path));
-    std::fflush(stdout);
-    const QStringList arguments{"-y", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
-                                "testsrc2=size=1920x1080:rate=25", "-t", "600", "-pix_fmt", "yuv420p",
-                                "-c:v", "libx264", "-preset", "ultrafast", "-bf", "0", "-g", "50",
-                                "-b:v", "2M", "-f", "h264", path};
-    return QProcess::execute("ffmpeg", arguments) == 0;
-}
-
 // The stream's access units, as a device would deliver them, 40 ms apart.
 std::vector<Frame> ReadFrames(const QString& path)
 {
     std::vector<Frame> frames;
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.toUtf8().constData(), nullptr, nullptr) < 0)
-        return frames;
-    AVPacket* packet = av_packet_alloc();
-    int64_t timestamp = 1700000000000;
-    while (av_read_frame(format, packet) >= 0) {
-        frames.push_back({std::vector<unsigned char>(packet->data, packet->data + packet->size), timestamp += 40});
-        av_packet_unref(packet);
-    }
-    av_packet_free(&packet);
-    avformat_close_input(&format);
+    Bench::ReadAccessUnits(path, [&frames](const uint8_t* data, int size, bool, int64_t timestamp) {
+        frames.push_back({std::vector<unsigned char>(data, data + size), timestamp});
+    });
     return frames;
 }
 
@@ -87,24 +52,13 @@ double MeasureWriter(const std::vector<Frame>& frames, const QString& output)
             return 0;
     }
     getrusage(RUSAGE_SELF, &after);
-    return CpuSeconds(after) - CpuSeconds(before);
+    return Bench::CpuSeconds(after) - Bench::CpuSeconds(before);
 }
 
 double MeasureFfmpeg(const QString& input, const QString& output)
 {
-    const QByteArray in = input.toUtf8();
-    const QByteArray out = output.toUtf8();
-    const char* argv[] = {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "h264", "-framerate", "25",
-                          "-i", in.constData(), "-c", "copy", out.constData(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-        return 0;
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return 0;
-    return CpuSeconds(usage);
+    return Bench::FfmpegCpuSeconds({"-nostdin", "-loglevel", "error", "-y", "-f", "h264", "-framerate", "25", "-i",
+                                    input, "-c", "copy", output});
 }
 
 }  // namespace
@@ -115,7 +69,9 @@ int main(int argc, char** argv)
     QTemporaryDir temporary;
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path());
     const QString stream = folder.filePath("bench1080p-10min.h264");
-    if (!MakeStream(stream)) {
+    const QStringList encoding{"-c:v", "libx264", "-preset", "ultrafast", "-bf", "0", "-g", "50", "-b:v", "2M",
+                               "-f", "h264"};
+    if (!Bench::MakeTestStream(stream, 600, encoding, "ten minutes of 1080p")) {
         std::fprintf(stderr, "cannot make %s\n", qPrintable(stream));
         return 2;
     }

@@ -5,6 +5,7 @@
 // The simulators run as programs of their own, so their work is not counted.
 //
 //   preview_bench [seconds]   default 20
+#include "BenchSupport.h"
 #include "LiveMedia.h"
 #include "PreviewManager.h"
 #include "SimulatorProcess.h"
@@ -16,17 +17,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
-
-extern char** environ;
 
 using YK::Protocol::Device::FrameData;
 using YK::Protocol::Device::Info;
@@ -38,11 +35,6 @@ namespace {
 constexpr int kSessions = 16;
 constexpr int kFirstDeviceId = 7100001;
 constexpr double kTarget = 1.3;
-
-double CpuSeconds(const rusage& usage)
-{
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-}
 
 struct Load {
     double cpuSeconds = 0;
@@ -60,26 +52,21 @@ void RunEventLoop(int ms)
 // Sixteen ffmpeg processes at the stream's own rate; their CPU from wait4.
 Load MeasureFfmpeg(const std::string& stream, int seconds)
 {
-    const std::string duration = std::to_string(seconds);
-    const char* argv[] = {"ffmpeg", "-hide_banner", "-nostdin", "-v", "error", "-re", "-threads", "1",
-                          "-stream_loop", "-1", "-i", stream.c_str(), "-t", duration.c_str(), "-f", "null", "-",
-                          nullptr};
+    const QStringList arguments{"-hide_banner", "-nostdin", "-v", "error", "-re", "-threads", "1", "-stream_loop", "-1",
+                                "-i", QString::fromStdString(stream), "-t", QString::number(seconds), "-f", "null", "-"};
     QElapsedTimer wall;
     wall.start();
     std::vector<pid_t> children;
     for (int i = 0; i < kSessions; ++i) {
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, const_cast<char**>(argv), environ) == 0)
+        if (const pid_t pid = Bench::SpawnFfmpeg(arguments))
             children.push_back(pid);
     }
     Load load;
     for (const pid_t pid : children) {
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        bool succeeded = false;
+        load.cpuSeconds += Bench::WaitCpuSeconds(pid, &succeeded);
+        if (!succeeded)
             std::fprintf(stderr, "an ffmpeg run failed\n");
-        load.cpuSeconds += CpuSeconds(usage);
     }
     load.wallSeconds = wall.elapsed() / 1000.0;
     return load;
@@ -96,10 +83,7 @@ struct Received {
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type != QtDebugMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    Bench::HideDebugMessages();
     const int seconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 20;
 
     QTemporaryDir folder;
@@ -180,7 +164,7 @@ int main(int argc, char** argv)
         RunEventLoop(seconds * 1000);
         rusage after{};
         getrusage(RUSAGE_SELF, &after);
-        const Load ours{CpuSeconds(after) - CpuSeconds(before), wall.elapsed() / 1000.0};
+        const Load ours{Bench::CpuSeconds(after) - Bench::CpuSeconds(before), wall.elapsed() / 1000.0};
 
         for (int i = 0; i < kSessions; ++i)
             manager.StopPreview(i);

@@ -1,0 +1,99 @@
+#include "BenchSupport.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace Bench {
+
+double CpuSeconds(const rusage& usage)
+{
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+bool MakeTestStream(const QString& path, int seconds, const QStringList& encoding, const QString& note)
+{
+    if (QFileInfo::exists(path))
+        return true;
+    const QString extra = note.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(note);
+    std::printf("making %s%s ...\n", qPrintable(path), qPrintable(extra));
+    std::fflush(stdout);
+    QStringList arguments{"-y", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                          "testsrc2=size=1920x1080:rate=25", "-t", QString::number(seconds), "-pix_fmt", "yuv420p"};
+    arguments += encoding;
+    arguments += path;
+    return QProcess::execute("ffmpeg", arguments) == 0;
+}
+
+bool ReadAccessUnits(const QString& path, const AccessUnitSink& take)
+{
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.toUtf8().constData(), nullptr, nullptr) < 0)
+        return false;
+    AVPacket* packet = av_packet_alloc();
+    int64_t timestamp = 1700000000000;
+    while (av_read_frame(format, packet) >= 0) {
+        take(packet->data, packet->size, (packet->flags & AV_PKT_FLAG_KEY) != 0, timestamp += 40);
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return true;
+}
+
+pid_t SpawnFfmpeg(const QStringList& arguments)
+{
+    std::vector<std::string> texts{"ffmpeg"};
+    for (const QString& argument : arguments)
+        texts.push_back(argument.toStdString());
+    std::vector<char*> argv;
+    for (std::string& text : texts)
+        argv.push_back(&text[0]);
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0)
+        return 0;
+    return pid;
+}
+
+double WaitCpuSeconds(pid_t pid, bool* succeeded)
+{
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    *succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return CpuSeconds(usage);
+}
+
+double FfmpegCpuSeconds(const QStringList& arguments)
+{
+    const pid_t pid = SpawnFfmpeg(arguments);
+    if (pid == 0)
+        return 0;
+    bool succeeded = false;
+    const double seconds = WaitCpuSeconds(pid, &succeeded);
+    return succeeded ? seconds : 0;
+}
+
+void HideDebugMessages()
+{
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+}
+
+}  // namespace Bench

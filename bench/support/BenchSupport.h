@@ -1,0 +1,41 @@
+// Helpers shared by the timing programs in bench/. All of them run on the main thread.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+
+namespace Bench {
+
+// User plus system seconds of a getrusage/wait4 record.
+double CpuSeconds(const rusage& usage);
+
+// Makes a 1080p test picture stream of the given length with ffmpeg unless path exists;
+// encoding holds the encoder and output format options. note, when given, goes into
+// the progress line in parentheses.
+bool MakeTestStream(const QString& path, int seconds, const QStringList& encoding, const QString& note = {});
+
+// Calls take for each access unit of the stream at path, as a device would deliver
+// them: 40 ms apart from a fixed start. False when the file cannot be opened.
+using AccessUnitSink = std::function<void(const uint8_t* data, int size, bool key, int64_t timestamp)>;
+bool ReadAccessUnits(const QString& path, const AccessUnitSink& take);
+
+// Starts `ffmpeg arguments...`; 0 when it could not start.
+pid_t SpawnFfmpeg(const QStringList& arguments);
+
+// Waits for a child started by SpawnFfmpeg; its CPU seconds, and whether it exited with 0.
+double WaitCpuSeconds(pid_t pid, bool* succeeded);
+
+// CPU seconds of one `ffmpeg arguments...` run; 0 when it failed.
+double FfmpegCpuSeconds(const QStringList& arguments);
+
+// Keeps debug lines (e.g. a decoder's "no picture yet") out of the figures; other
+// messages go to stderr.
+void HideDebugMessages();
+
+}  // namespace Bench

@@ -1,10 +1,26 @@
 #include <QApplication>
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+namespace {
+
+// Mesa unloads its software driver when the last GL screen goes away. LeakSanitizer runs at
+// exit, after that, and then cannot name the driver in a report, so the driver's own leaks
+// escape the suppression file. Keeping it loaded lets the suppressions match by library.
+void KeepSoftwareGlDriverLoaded()
+{
+    for (const char* path : { "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                              "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so" })
+        dlopen(path, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    KeepSoftwareGlDriverLoaded();
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

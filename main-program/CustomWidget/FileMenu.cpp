@@ -8,8 +8,6 @@
 
 #include <QApplication>
 
-#include <utility>
-
 using MenuParts::Grey;
 using MenuParts::Invisible;
 using MenuParts::MakeItem;
@@ -21,22 +19,27 @@ FileMenu::FileMenu(QWidget* parent) : QWidget(parent)
     setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFixedSize(144, 120);
 
-    const std::pair<QString, void (FileMenu::*)()> items[] = {
-        {QStringLiteral(":/UI/file_btn_openfile.png"), &FileMenu::sigOpenFile},
-        {QStringLiteral(":/UI/file_btn_openfolder.png"), &FileMenu::sigOpenFolder},
-        {QStringLiteral(":/UI/file_btn_deletefile.png"), &FileMenu::sigDelFile},
+    struct Item
+    {
+        QString image;
+        QString text;
+        QColor disabledText;
+        void (FileMenu::*signal)();
     };
-    const QString texts[] = {tr("打开文件"), tr("打开文件夹"), tr("删除文件")};
-    const QColor disabledTexts[] = {Invisible(), Grey(), Grey()};
+    const Item items[] = {
+        {QStringLiteral(":/UI/file_btn_openfile.png"), tr("打开文件"), Invisible(), &FileMenu::sigOpenFile},
+        {QStringLiteral(":/UI/file_btn_openfolder.png"), tr("打开文件夹"), Grey(), &FileMenu::sigOpenFolder},
+        {QStringLiteral(":/UI/file_btn_deletefile.png"), tr("删除文件"), Grey(), &FileMenu::sigDelFile},
+    };
 
     auto* column = new QYkWidget::VBLayout();
     column->addItem(new QYkWidget::FSItem());
-    for (int i = 0; i < 3; ++i) {
-        QYkWidget::ITButton* item = MakeItem({items[i].first}, texts[i], QSize(132, 30), disabledTexts[i], this, 17);
+    for (const Item& entry : items) {
+        QYkWidget::ITButton* item = MakeItem({entry.image}, entry.text, QSize(132, 30), entry.disabledText, this, 17);
         auto* row = new QYkWidget::HBLayout();
         row->addWidget(item);
         column->addLayout(row);
-        const auto signal = items[i].second;
+        const auto signal = entry.signal;
         connect(item, &QYkWidget::ITButton::clicked, this, [this, signal] {
             emit(this->*signal)();
             lower();

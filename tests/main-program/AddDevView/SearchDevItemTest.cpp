@@ -174,6 +174,7 @@ TEST_F(SearchDevItemTest, PicturePathsWithoutSlashResolveLikeTheUsualOnes)
     EXPECT_TRUE(SameImage(WidgetTest::Render(*Tick(*tile)), Expected(":/UI/AddDev/add-device_btn_tick.png")));
     QYkWidget::Image* picture = ImageOfSize(*tile, {29, 40});
     ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pos(), QPoint(38, 26));
     EXPECT_TRUE(SameImage(WidgetTest::Render(*picture), Expected(":/UI/AddDev/adddevice_icon_list.png")));
 }
 

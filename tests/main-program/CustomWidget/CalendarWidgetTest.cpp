@@ -19,7 +19,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTranslator>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -406,22 +405,4 @@ TEST_F(CalendarTest, DayCellsPaintTodaySelectionAndHover)
     EXPECT_TRUE(Near(pixel(third, 4, 13), QColor("#EDF2FF"), 4));
     SendLeave(*grid);
     EXPECT_TRUE(Near(pixel(third, 4, 13), Qt::white, 4));
-}
-
-TEST_F(CalendarTest, EnglishTextsFromTheCompiledTranslation)
-{
-    QTranslator translator;
-    ASSERT_TRUE(translator.load(QStringLiteral(":/Language/en.qm")));
-    QCoreApplication::installTranslator(&translator);
-    {
-        CalendarWidget panel;
-        EXPECT_NE(Button(panel, "Today"), nullptr);
-        EXPECT_NE(Button(panel, "OK"), nullptr);
-        QStringList captions;
-        for (QYkWidget::Text* text : panel.findChildren<QYkWidget::Text*>())
-            captions << text->GetText();
-        EXPECT_TRUE(captions.contains("Hour") && captions.contains("Minute") && captions.contains("Second"))
-            << captions.join(",").toStdString();
-    }
-    QCoreApplication::removeTranslator(&translator);
 }

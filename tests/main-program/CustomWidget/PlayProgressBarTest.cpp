@@ -139,6 +139,7 @@ TEST_F(PlayBar, TotalSplitsAtTheColon)
     EXPECT_EQ(TextOf(bar, "currentText"), QStringLiteral("100:04"));
     EXPECT_TRUE(overs.isEmpty());
     bar.SetCurrentTime(6005);
+    EXPECT_EQ(TextOf(bar, "currentText"), QStringLiteral("100:05"));
     EXPECT_EQ(overs.count(), 1);
 }
 

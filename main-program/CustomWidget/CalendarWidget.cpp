@@ -1,6 +1,7 @@
 #include "CalendarWidget.h"
 
 #include "CusCalendarWidget.h"
+#include "SettingsLanguage.h"
 #include "TimeWidget.h"
 
 #include "widgets/ButtonColors.h"
@@ -14,7 +15,6 @@
 #include "widgets/VSItem.h"
 
 #include <QLocale>
-#include <QSettings>
 #include <QTextCharFormat>
 
 #include <fmt/format.h>
@@ -191,15 +191,10 @@ void CalendarWidget::ApplyLanguage()
 {
     // The children, the grid's day names among them, follow the panel's locale.
     setLocale(QLocale(QLocale::Chinese, QLocale::AnyCountry));
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quintavo"),
-                             QStringLiteral("Vyr"));
-    const QString key = QStringLiteral("AppLanguage/language");
-    if (!settings.contains(key))
-        return;
-    const int language = settings.value(key).toInt();
-    if (language == 3)
+    const int language = SettingsLanguage::Read();
+    if (language == SettingsLanguage::kKorean)
         setLocale(QLocale(QLocale::Korean));
-    else if (language == 2)
+    else if (language == SettingsLanguage::kEnglish)
         setLocale(QLocale(QLocale::English));
 }
 

@@ -3,6 +3,7 @@
 
 #include "CalendarWidget.h"
 #include "CusCalendarWidget.h"
+#include "CustomWidgetFixture.h"
 #include "MouseEvents.h"
 #include "TimeWidget.h"
 
@@ -14,10 +15,8 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QLocale>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -31,22 +30,9 @@ using namespace WidgetTest;
 namespace {
 
 // The settings store in a folder of the test's own.
-class CalendarTest : public ::testing::Test
+class CalendarTest : public CustomWidgetTest::SettingsFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
-    }
-
-    static void StoreLanguage(int language)
-    {
-        QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Quintavo", "Vyr");
-        settings.setValue("AppLanguage/language", language);
-        settings.sync();
-    }
-
     // A shown panel (off screen) whose layout has placed its children.
     std::unique_ptr<CalendarWidget> ShownPanel()
     {
@@ -57,14 +43,9 @@ protected:
         return panel;
     }
 
-    static QYkWidget::TButton* Button(CalendarWidget& panel, const char* text)
+    static QAbstractButton* Button(CalendarWidget& panel, const char* text)
     {
-        for (QYkWidget::TButton* button : panel.findChildren<QYkWidget::TButton*>()) {
-            if (button->text() == QString::fromUtf8(text))
-                return button;
-        }
-        ADD_FAILURE() << "no button " << text;
-        return nullptr;
+        return CustomWidgetTest::ButtonWithText(panel, QString::fromUtf8(text));
     }
 
     static void ClickNavigation(CalendarWidget& panel, const char* name)
@@ -112,8 +93,6 @@ protected:
         QTableView* view = CellView(grid);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(CellOfDay(grid, day)).center());
     }
-
-    QTemporaryDir m_dir;
 };
 
 QYkWidget::TextInput* Field(CalendarWidget& panel, const char* name)
@@ -153,7 +132,11 @@ protected:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
 
-    void TearDown() override { QLocale::setDefault(m_default); }
+    void TearDown() override
+    {
+        QLocale::setDefault(m_default);
+        CalendarTest::TearDown();
+    }
 
 private:
     QLocale m_default;
@@ -164,8 +147,7 @@ private:
 TEST_P(CalendarLanguage, DayNamesAndFirstDayFollowTheStoredLanguage)
 {
     const LanguageCase& c = GetParam();
-    if (c.stored >= 0)
-        StoreLanguage(c.stored);
+    SetLanguage(c.stored);
     CalendarWidget panel;
     auto* grid = panel.findChild<CusCalendarWidget*>();
     ASSERT_NE(grid, nullptr);

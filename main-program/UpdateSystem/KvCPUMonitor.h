@@ -16,6 +16,7 @@ public:
     static double cpuUsage();
 
 protected:
+    // Sampler thread. Ticks every 1200 ms until the application quits.
     void run() override;
 
 private:

@@ -85,6 +85,9 @@ TEST_F(UpdateSystemTest, FailedChecksLogNotCheckAndPassNoAddress)
         {"service code 3", R"({"result": 3})", "not check 3"},
         {"local file", Fakes::UpdateService::Offer("a", "b", "file:///bin/sh"), "not check -1"},
         {"not JSON", "<html></html>", "not check -1"},
+        {"offer without url", R"({"result": 0, "data": {"description_cn": "a", "description_en": "b"}})",
+         "not check -1"},
+        {"empty reply", "", "not check -1"},
     };
     DebugLog log;
     for (const Case& c : cases) {

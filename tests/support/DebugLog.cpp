@@ -1,17 +1,17 @@
 #include "DebugLog.h"
 
-#include <QMutex>
-#include <QMutexLocker>
+#include <mutex>
 
 namespace {
 
-QMutex s_lock;  // guards s_lines
+// A standard mutex, so that thread checkers see the hand-over from the writing threads.
+std::mutex s_lock;  // guards s_lines
 QStringList s_lines;
 QtMessageHandler s_previous = nullptr;
 
 void Handle(QtMsgType, const QMessageLogContext&, const QString& text)
 {
-    QMutexLocker lock(&s_lock);
+    std::lock_guard<std::mutex> lock(s_lock);
     s_lines << text;
 }
 
@@ -20,7 +20,7 @@ void Handle(QtMsgType, const QMessageLogContext&, const QString& text)
 DebugLog::DebugLog()
 {
     {
-        QMutexLocker lock(&s_lock);
+        std::lock_guard<std::mutex> lock(s_lock);
         s_lines.clear();
     }
     s_previous = qInstallMessageHandler(&Handle);
@@ -33,6 +33,6 @@ DebugLog::~DebugLog()
 
 QStringList DebugLog::Lines() const
 {
-    QMutexLocker lock(&s_lock);
+    std::lock_guard<std::mutex> lock(s_lock);
     return s_lines;
 }

@@ -2,9 +2,10 @@
 // own (one test per CTest entry), as the monitor is once per process.
 #include "DebugLog.h"
 #include "KvCPUMonitor.h"
-#include "ThreadCount.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +19,25 @@
 #include <unistd.h>
 
 namespace {
+
+// Threads of the process that carry the sampler's name, from the kernel's task list.
+int SamplerThreads()
+{
+    int count = 0;
+    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "KvCPUMonitor")
+            ++count;
+    }
+    return count;
+}
+
+// Waits until n sampler threads run (the name is set once the thread runs); the count then.
+int WaitForSamplerThreads(int n)
+{
+    static_cast<void>(QTest::qWaitFor([n] { return SamplerThreads() == n; }, 5000));
+    return SamplerThreads();
+}
 
 // Runs the application's event loop until quit, as a program ends.
 void QuitApplication()
@@ -56,24 +76,22 @@ TEST(KvCPUMonitor, OneBusyThreadShowsInTheLoad)
 
 TEST(KvCPUMonitor, SecondInitializeOnlyLogs)
 {
-    const int before = RunningThreads();
     DebugLog log;
     KvCPUMonitor::initialize();
-    EXPECT_EQ(RunningThreads(), before + 1);
+    EXPECT_EQ(WaitForSamplerThreads(1), 1);
     KvCPUMonitor::initialize();
     EXPECT_TRUE(log.Lines().contains("KvCPUMonitor: duplicate initialize"));
-    EXPECT_EQ(RunningThreads(), before + 1);
+    EXPECT_EQ(SamplerThreads(), 1);
     QuitApplication();
 }
 
 TEST(KvCPUMonitor, QuitEndsAndJoinsTheSampler)
 {
-    const int before = RunningThreads();
     KvCPUMonitor::initialize();
-    EXPECT_EQ(RunningThreads(), before + 1);
+    EXPECT_EQ(WaitForSamplerThreads(1), 1);
     QuitApplication();
     // Joined before exec returned; the kernel's task list may take a moment to drop it.
-    EXPECT_EQ(WaitForThreadsToLeave(before, 2000), before);
+    EXPECT_EQ(WaitForSamplerThreads(0), 0);
     EXPECT_GE(KvCPUMonitor::cpuUsage(), 0.0);  // the samples outlive the thread
 }
 

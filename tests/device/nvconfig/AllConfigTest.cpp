@@ -82,7 +82,7 @@ TEST_F(AllConfigTest, StoredSettingsAsItems)
     stored.record = SomeRecording();
     stored.alarm.groupAValue = 0x1FF;
     stored.alarm.periodCount = 2;
-    stored.alarm.slots = {0, 1, 0, 0, 2, 0, 0, 1, 20, 0, 0, 8, 0, 0};
+    stored.alarm.periodSlots = {0, 1, 0, 0, 2, 0, 0, 1, 20, 0, 0, 8, 0, 0};
     stored.alarm.areaRows = 2;
     stored.alarm.areaCols = 2;
     stored.alarm.area = {9, 8, 7, 6};
@@ -181,7 +181,7 @@ TEST_F(AllConfigTest, ShortItemsFillOnlyWhatTheyCarry)
     Item alarm = SettingsService::AlarmItem([] {
         SettingsService::Alarm a;
         a.periodCount = 3;
-        a.slots = {1, 1, 0, 0, 2, 0, 0, 1, 3, 0, 0, 4, 0, 0, 1, 5, 0, 0, 6, 0, 0};
+        a.periodSlots = {1, 1, 0, 0, 2, 0, 0, 1, 3, 0, 0, 4, 0, 0, 1, 5, 0, 0, 6, 0, 0};
         a.areaRows = 8;
         a.areaCols = 8;
         return a;
@@ -207,7 +207,7 @@ TEST_F(AllConfigTest, AlarmItemSchedule)
 {
     SettingsService::Alarm alarm;
     alarm.periodCount = 2;
-    alarm.slots = {0, 1, 0, 0, 2, 0, 0, 1, 3, 0, 0, 4, 0, 0};
+    alarm.periodSlots = {0, 1, 0, 0, 2, 0, 0, 1, 3, 0, 0, 4, 0, 0};
     alarm.areaRows = 1;
     alarm.areaCols = 3;
     alarm.area = {5, 6, 7};

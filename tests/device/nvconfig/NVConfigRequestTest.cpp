@@ -104,7 +104,7 @@ TEST_F(NVConfigRequestTest, PlainRouteCarriesTheSession)
 {
     SettingsService::Settings stored;
     stored.alarm.periodCount = 1;
-    stored.alarm.slots = {1, 20, 0, 0, 8, 0, 0};
+    stored.alarm.periodSlots = {1, 20, 0, 0, 8, 0, 0};
     stored.alarm.areaRows = 2;
     stored.alarm.areaCols = 3;
     stored.alarm.area = {1, 2, 3, 4, 5, 6};

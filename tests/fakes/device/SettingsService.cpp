@@ -42,7 +42,7 @@ Placement PlacementOf(int kind)
 
 // The alarm write's field positions per form.
 struct AlarmWrite {
-    std::size_t groupA, groupB, groupC, extraFlag, areaOn, slots, area;
+    std::size_t groupA, groupB, groupC, extraFlag, areaOn, periodSlots, area;
     bool groupCFlag2;
 };
 constexpr AlarmWrite kRelayAlarm{126, 142, 150, kNone, 174, 176, 197, false};
@@ -231,8 +231,8 @@ bool SettingsService::applyWrite(Form form, Kind kind, const PacketBytes& in)
         }
         alarm.areaOn = in.byte(at.areaOn);
         alarm.periodCount = static_cast<int8_t>(in.byte(at.areaOn + 1));
-        const std::string slots = in.raw(at.slots, alarm.slots.size());
-        std::copy(slots.begin(), slots.end(), alarm.slots.begin());
+        const std::string slotBytes = in.raw(at.periodSlots, alarm.periodSlots.size());
+        std::copy(slotBytes.begin(), slotBytes.end(), alarm.periodSlots.begin());
         if (form == Form::Plain && thermalCapable() && alarm.thermalValid == 1) {
             const std::string block = in.raw(at.area, alarm.thermal.size());
             std::copy(block.begin(), block.end(), alarm.thermal.begin());
@@ -276,7 +276,7 @@ void SettingsService::fillRead(Form form, Kind kind, PacketBytes& reply, const S
             reply.setInt32(base + 4 * i, words[i]);
         reply.setByte(base + 44, a.areaOn);
         reply.setByte(base + 45, static_cast<uint8_t>(a.periodCount));
-        reply.setRaw(base + 46, std::string(a.slots.begin(), a.slots.end()));
+        reply.setRaw(base + 46, std::string(a.periodSlots.begin(), a.periodSlots.end()));
         reply.setByte(base + 67, static_cast<uint8_t>(a.areaRows));
         reply.setByte(base + 68, static_cast<uint8_t>(a.areaCols));
         reply.setRaw(base + 69, Bytes(a.area, reply.size() - (base + 69)));
@@ -453,7 +453,7 @@ SettingsService::Item SettingsService::AlarmItem(const Alarm& alarm)
     data.setByte(10, IsOn(alarm.groupCFlag3));
     data.setByte(11, alarm.areaOn);
     data.setByte(12, static_cast<uint8_t>(alarm.periodCount));
-    data.setRaw(13, std::string(alarm.slots.begin(), alarm.slots.end()));
+    data.setRaw(13, std::string(alarm.periodSlots.begin(), alarm.periodSlots.end()));
     data.setByte(34, static_cast<uint8_t>(alarm.areaRows));
     data.setByte(35, static_cast<uint8_t>(alarm.areaCols));
     data.setRaw(36, Bytes(alarm.area, 64));

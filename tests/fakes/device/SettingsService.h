@@ -70,7 +70,7 @@ public:
         int32_t groupCFlag3 = kOff;
         uint8_t areaOn = 1;
         int8_t periodCount = 0;
-        std::array<uint8_t, 21> slots{};  // three periods: enabled, start h m s, end h m s
+        std::array<uint8_t, 21> periodSlots{};  // three periods: enabled, start h m s, end h m s
         int8_t areaRows = 0;
         int8_t areaCols = 0;
         std::vector<uint8_t> area;  // sent as far as the reply has room

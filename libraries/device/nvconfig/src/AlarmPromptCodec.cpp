@@ -21,7 +21,7 @@ constexpr std::size_t kGroupA = 0, kGroupAFlag = 4, kAlarmSound = 8, kGroupAValu
 constexpr AlarmPromptCodec::ScheduleLayout kReadSchedule{45, 46, 67, 68, 69};
 
 struct WriteLayout {
-    std::size_t groupA, groupB, groupC, deviceId, extraFlag, extraFlag2, thermalValid, areaOn, periodCount, slots,
+    std::size_t groupA, groupB, groupC, deviceId, extraFlag, extraFlag2, thermalValid, areaOn, periodCount, periodSlots,
         area;
     bool groupCFlag2;  // group C carries a third switch
 };
@@ -95,8 +95,8 @@ bool AlarmPromptCodec::ReadSchedule(const FieldReader& data, const ScheduleLayou
     info.periods.clear();
     bool enabled = false;
     const int count = std::clamp<int>(info.periodCount, 0, kMaxPeriods);
-    for (int i = 0; i < count && data.Fits(at.slots + kSlotSize * i, kSlotSize); ++i) {
-        info.periods.push_back(PeriodFromSlot(data.packet(), at.slots + kSlotSize * i));
+    for (int i = 0; i < count && data.Fits(at.periodSlots + kSlotSize * i, kSlotSize); ++i) {
+        info.periods.push_back(PeriodFromSlot(data.packet(), at.periodSlots + kSlotSize * i));
         enabled = enabled || info.periods.back().enabled;
     }
     return enabled;
@@ -121,7 +121,7 @@ void AlarmPromptCodec::Read(const PacketBuffer& reply, ConfigRoute route, NVConf
     info.allDay = true;
     if (info.areaOn == 0)
         return;
-    const ScheduleLayout at{base + kReadSchedule.periodCount, base + kReadSchedule.slots,
+    const ScheduleLayout at{base + kReadSchedule.periodCount, base + kReadSchedule.periodSlots,
                             base + kReadSchedule.areaRows, base + kReadSchedule.areaCols, base + kReadSchedule.area};
     if (ReadSchedule(data, at, info))
         info.allDay = false;
@@ -162,7 +162,7 @@ void AlarmPromptCodec::Write(PacketBuffer& request, ConfigRoute route, const NVC
 
     request.PutUInt8(at.areaOn, info.areaOn);
     request.PutUInt8(at.periodCount, static_cast<uint8_t>(info.periodCount));
-    PutSlots(request, at.slots, info);
+    PutSlots(request, at.periodSlots, info);
     if (thermal && info.thermalValid) {
         ThermalBlock::Put(request, at.area, info);
     } else {

@@ -17,9 +17,9 @@ public:
     static constexpr std::size_t kRelayCipherRest = 261;
     static constexpr std::size_t kRelayWriteSize = 412;
 
-    // Where a period count, three 7-byte period slots and an area grid lie.
+    // Where a period count, three 7-byte period periodSlots and an area grid lie.
     struct ScheduleLayout {
-        std::size_t periodCount, slots, areaRows, areaCols, area;
+        std::size_t periodCount, periodSlots, areaRows, areaCols, area;
     };
 
     // Any thread. Fills info from a successful reply.
@@ -29,7 +29,7 @@ public:
                       const LoginInfo& login);
 
     // Any thread. Sets periodCount, areaRows, areaCols and area, then refills periods from
-    // the first periodCount slots, never more than three and only those inside the data.
+    // the first periodCount periodSlots, never more than three and only those inside the data.
     // Dimensions that are negative or whose grid does not fit in the data give no area
     // (empty, 0 x 0). Returns whether an appended period is enabled.
     static bool ReadSchedule(const FieldReader& data, const ScheduleLayout& at, NVConfig::AlarmPromptInfo& info);

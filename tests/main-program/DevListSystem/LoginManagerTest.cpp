@@ -5,6 +5,7 @@
 #include "utility/Config.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>

@@ -9,6 +9,7 @@ class PicHelper {
 public:
     // Any thread. Keeps a copy of the record, credentials included.
     explicit PicHelper(const Msg& msg);
+    // Any thread.
     virtual ~PicHelper();
 
     // Owner thread; blocks for one request. AlarmSuccess (100) with pic filled (the JPEG

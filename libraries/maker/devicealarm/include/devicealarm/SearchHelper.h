@@ -11,6 +11,7 @@ class SearchHelper {
 public:
     // Any thread. Keeps a copy of the device record (id, user name, password).
     explicit SearchHelper(const Info& device);
+    // Any thread.
     virtual ~SearchHelper();
 
     // Owner thread; blocks for one request. AlarmSuccess (100) with list replaced by the

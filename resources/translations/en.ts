@@ -1,4 +1,508 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
+<context>
+    <name>ChangeLanguageView</name>
+    <message>
+        <source>语言变更</source>
+        <translation>Language Change</translation>
+    </message>
+    <message>
+        <source>此项变更需要重新启动客户端才能生效，</source>
+        <translation>This change takes effect after the client restarts,</translation>
+    </message>
+    <message>
+        <source>是否重新启动?</source>
+        <translation>restart now?</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CheckUpdateView</name>
+    <message>
+        <source>检测版本更新</source>
+        <translation>Check for Updates</translation>
+    </message>
+</context>
+<context>
+    <name>CloseLoopRecordHintView</name>
+    <message>
+        <source>关闭循环录制模式</source>
+        <translation>Turn Off Loop Recording</translation>
+    </message>
+    <message>
+        <source>关闭该选项，当磁盘已满将会停止录制</source>
+        <translation>With this option off, recording stops when the disk is full.</translation>
+    </message>
+    <message>
+        <source>你确定要关闭?</source>
+        <translation>Are you sure you want to turn it off?</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CpuHintView</name>
+    <message>
+        <source>温馨提示</source>
+        <translation>Reminder</translation>
+    </message>
+    <message>
+        <source>检测到软件当前性能不足，可能会导致预览延迟、卡</source>
+        <translation>The software is running short of performance, which may</translation>
+    </message>
+    <message>
+        <source>顿、跳帧等现象。</source>
+        <translation>cause preview delay, stutter or dropped frames.</translation>
+    </message>
+    <message>
+        <source>建议:</source>
+        <translation>Suggestions:</translation>
+    </message>
+    <message>
+        <source>1.预览时清晰度使用标清设定。</source>
+        <translation>1. Preview in standard definition.</translation>
+    </message>
+    <message>
+        <source>2.减少同时预览或录像的设备数量。</source>
+        <translation>2. Reduce the number of devices previewed or</translation>
+    </message>
+    <message>
+        <source> </source>
+        <translation>    recorded at the same time.</translation>
+    </message>
+    <message>
+        <source>我知道了</source>
+        <translation>Got it</translation>
+    </message>
+</context>
+<context>
+    <name>DelDownloadFile</name>
+    <message>
+        <source>删除下载文件</source>
+        <translation>Delete Download</translation>
+    </message>
+    <message>
+        <source>您确定将下载任务从列表中删除?</source>
+        <translation>Remove the download task from the list?</translation>
+    </message>
+    <message>
+        <source>同时删除文件</source>
+        <translation>Also delete the file</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>DelPicHintView</name>
+    <message>
+        <source>删除文件</source>
+        <translation>Delete File</translation>
+    </message>
+    <message>
+        <source>你确定要删除此文件?</source>
+        <translation>Are you sure you want to delete this file?</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>DevMenu</name>
+    <message>
+        <source>开始播放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>设备设置</source>
+        <translation>Device Settings</translation>
+    </message>
+    <message>
+        <source>云服务</source>
+        <translation>Cloud Service</translation>
+    </message>
+    <message>
+        <source>删除设备</source>
+        <translation>Delete Device</translation>
+    </message>
+    <message>
+        <source>停止播放</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
+    <name>FileMenu</name>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Open Folder</translation>
+    </message>
+    <message>
+        <source>删除文件</source>
+        <translation>Delete File</translation>
+    </message>
+</context>
+<context>
+    <name>FormatView</name>
+    <message>
+        <source>是否格式化存储卡?</source>
+        <translation>Format the memory card?</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>GroupMenu</name>
+    <message>
+        <source>添加分组</source>
+        <translation>Add Group</translation>
+    </message>
+    <message>
+        <source>设置分组</source>
+        <translation>Edit Group</translation>
+    </message>
+    <message>
+        <source>删除分组</source>
+        <translation>Delete Group</translation>
+    </message>
+</context>
+<context>
+    <name>IdSelectMenu</name>
+    <message>
+        <source>ID:%1</source>
+        <translation>ID:%1</translation>
+    </message>
+    <message>
+        <source>所有</source>
+        <translation>All</translation>
+    </message>
+</context>
+<context>
+    <name>OpenLoopRecordHintView</name>
+    <message>
+        <source>开启循环录制模式</source>
+        <translation>Turn On Loop Recording</translation>
+    </message>
+    <message>
+        <source>勾选该选项，会自动循坏覆盖旧的录制视频!</source>
+        <translation>With this option on, old recordings are overwritten in a loop!</translation>
+    </message>
+    <message>
+        <source>我知道了</source>
+        <translation>Got it</translation>
+    </message>
+</context>
+<context>
+    <name>ReLoginView</name>
+    <message>
+        <source>重新登录</source>
+        <translation>Log In Again</translation>
+    </message>
+    <message>
+        <source>身份信息已过期!</source>
+        <translation>Your identity has expired!</translation>
+    </message>
+    <message>
+        <source>你是否要重新登录?</source>
+        <translation>Do you want to log in again?</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>去登录</source>
+        <translation>Log In</translation>
+    </message>
+</context>
+<context>
+    <name>SystemMenu</name>
+    <message>
+        <source>打开Vyrano</source>
+        <translation>Open Vyrano</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Exit</translation>
+    </message>
+</context>
+<context>
+    <name>deviceNumHint</name>
+    <message>
+        <source>管理设备（</source>
+        <translation>Managed devices (</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>/0)</source>
+        <translation>/0)</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>/%1)</source>
+        <translation>/%1)</translation>
+    </message>
+</context>
+<context>
+    <name>AccountLoginSystem</name>
+    <message>
+        <source>验证码错误</source>
+        <translation>Wrong verification code</translation>
+    </message>
+    <message>
+        <source>验证码过期</source>
+        <translation>Verification code expired</translation>
+    </message>
+    <message>
+        <source>用户名格式错误</source>
+        <translation>User name format is wrong</translation>
+    </message>
+    <message>
+        <source>邮箱手机号格式错误</source>
+        <translation>Email and mobile phone number format error</translation>
+    </message>
+    <message>
+        <source>邮箱手机号已经注册</source>
+        <translation>Email and mobile phone number have been registered</translation>
+    </message>
+    <message>
+        <source>密码长度不是6-14位</source>
+        <translation>Password length should be 6-14 characters</translation>
+    </message>
+    <message>
+        <source>账户不存在</source>
+        <translation>Account does not exist</translation>
+    </message>
+    <message>
+        <source>用户名或者密码错误</source>
+        <translation>Username or password is wrong</translation>
+    </message>
+    <message>
+        <source>原密码不正确</source>
+        <translation>Original password error</translation>
+    </message>
+    <message>
+        <source>此用户未激活</source>
+        <translation>User is not activated</translation>
+    </message>
+    <message>
+        <source>此用户已激活</source>
+        <translation>User has been activated</translation>
+    </message>
+    <message>
+        <source>User did not set a mail.</source>
+        <translation>User did not set a mail.</translation>
+    </message>
+    <message>
+        <source>Info is not exist.</source>
+        <translation>Info is not exist.</translation>
+    </message>
+    <message>
+        <source>Area has been set up.</source>
+        <translation>Area has been set up.</translation>
+    </message>
+    <message>
+        <source>Area has not been set up.</source>
+        <translation>Area has not been set up.</translation>
+    </message>
+    <message>
+        <source>No such device.</source>
+        <translation>No such device.</translation>
+    </message>
+    <message>
+        <source>Decive is too much.</source>
+        <translation>Decive is too much.</translation>
+    </message>
+    <message>
+        <source>Users have not open the cloud service.</source>
+        <translation>Users have not open the cloud service.</translation>
+    </message>
+    <message>
+        <source>No corresponding information was found.</source>
+        <translation>No corresponding information was found.</translation>
+    </message>
+    <message>
+        <source>The device has been bound to the cloud service.</source>
+        <translation>The device has been bound to the cloud service.</translation>
+    </message>
+    <message>
+        <source>the cloud service has been bound to the device.</source>
+        <translation>the cloud service has been bound to the device.</translation>
+    </message>
+    <message>
+        <source>Token is incorrect.</source>
+        <translation>Token is incorrect.</translation>
+    </message>
+    <message>
+        <source>Token is overdue.</source>
+        <translation>Token is overdue.</translation>
+    </message>
+    <message>
+        <source>The old service has not been bound to device, or the new servier has been bound to device.</source>
+        <translation>The old service has not been bound to device, or the new servier has been bound to device.</translation>
+    </message>
+    <message>
+        <source>User have no telephone service.</source>
+        <translation>User have no telephone service.</translation>
+    </message>
+    <message>
+        <source>Service is overdue.</source>
+        <translation>Service is overdue.</translation>
+    </message>
+    <message>
+        <source>The service is not include telephone service.</source>
+        <translation>The service is not include telephone service.</translation>
+    </message>
+    <message>
+        <source>The service has been closed or not in duration.</source>
+        <translation>The service has been closed or not in duration.</translation>
+    </message>
+    <message>
+        <source>the service is over today.</source>
+        <translation>the service is over today.</translation>
+    </message>
+    <message>
+        <source>Frequent operation.</source>
+        <translation>Frequent operation.</translation>
+    </message>
+    <message>
+        <source>Dualing failure.</source>
+        <translation>Dualing failure.</translation>
+    </message>
+    <message>
+        <source>List is empty.</source>
+        <translation>List is empty.</translation>
+    </message>
+    <message>
+        <source>The cloud service of device is exist.</source>
+        <translation>The cloud service of device is exist.</translation>
+    </message>
+    <message>
+        <source>The cloud service of device is not exist.</source>
+        <translation>The cloud service of device is not exist.</translation>
+    </message>
+    <message>
+        <source>The list of goods is empty.</source>
+        <translation>The list of goods is empty.</translation>
+    </message>
+    <message>
+        <source>Lack of storage.</source>
+        <translation>Lack of storage.</translation>
+    </message>
+    <message>
+        <source>The payment method is not supported.</source>
+        <translation>The payment method is not supported.</translation>
+    </message>
+    <message>
+        <source>The renewal service does not conform to the origin.</source>
+        <translation>The renewal service does not conform to the origin.</translation>
+    </message>
+    <message>
+        <source>No matching check code was found.</source>
+        <translation>No matching check code was found.</translation>
+    </message>
+    <message>
+        <source>The redeem code has been used or expired.</source>
+        <translation>The redeem code has been used or expired.</translation>
+    </message>
+    <message>
+        <source>No receiver was found.</source>
+        <translation>No receiver was found.</translation>
+    </message>
+    <message>
+        <source>The receiver have been received.</source>
+        <translation>The receiver have been received.</translation>
+    </message>
+    <message>
+        <source>His devices not be shared.</source>
+        <translation>His devices not be shared.</translation>
+    </message>
+    <message>
+        <source>No device is shared.</source>
+        <translation>No device is shared.</translation>
+    </message>
+    <message>
+        <source>No matching infomation was found.</source>
+        <translation>No matching infomation was found.</translation>
+    </message>
+    <message>
+        <source>Other error.</source>
+        <translation>Other error.</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>新、旧密码不能为空</source>
+        <translation>Old and new passwords cannot be empty</translation>
+    </message>
+    <message>
+        <source>旧密码不能为空</source>
+        <translation>Old password cannot be empty</translation>
+    </message>
+    <message>
+        <source>新密码不能为空</source>
+        <translation>New password cannot be empty</translation>
+    </message>
+    <message>
+        <source>未知错误，请稍后重试</source>
+        <translation>Unknown error, please try again later</translation>
+    </message>
+    <message>
+        <source>新旧密码不能相同</source>
+        <translation>The new password cannot be the same as the old one</translation>
+    </message>
+    <message>
+        <source>密码由8~40位字母、数字或符号组成</source>
+        <translation>The password consists of 8-40 letters, digits or symbols</translation>
+    </message>
+    <message>
+        <source>修改成功</source>
+        <translation>Changed successfully</translation>
+    </message>
+    <message>
+        <source>修改失败,请检查网络</source>
+        <translation>Change failed, please check the network</translation>
+    </message>
+</context>
 </TS>

@@ -6,11 +6,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
+#include <QMap>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QRegularExpression>
 #include <QTextStream>
 
@@ -105,6 +106,14 @@ const std::map<QString, GlyphPainter>& Glyphs()
              p.setBrush(c);
              p.drawEllipse(r.adjusted(r.width() / 4, r.height() / 4, -r.width() / 4, -r.height() / 4));
          }},
+        {"play",
+         [](QPainter& p, const QRectF& r, const QColor& c, int, int) {
+             p.setPen(Qt::NoPen);
+             p.setBrush(c);
+             const double q = r.width() / 4;
+             p.drawPolygon(QPolygonF({QPointF(r.left() + q * 1.3, r.top() + q), QPointF(r.left() + q * 1.3, r.bottom() - q),
+                                      QPointF(r.right() - q, r.center().y())}));
+         }},
     };
     return glyphs;
 }
@@ -167,18 +176,22 @@ int main(int argc, char** argv)
     in.setCodec("UTF-8");
     int lineNumber = 0;
     int count = 0;
-    QSet<QString> names;
+    // Parallel branches append to the manifest and union merges may repeat a line; a repeated
+    // name is fine as long as it asks for the same image.
+    QMap<QString, QString> names;
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
         ++lineNumber;
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         Entry entry;
-        if (!Parse(line, entry) || names.contains(entry.name)) {
-            std::fprintf(stderr, "%s:%d: bad or repeated entry: %s\n", argv[1], lineNumber, qPrintable(line));
+        if (!Parse(line, entry) || (names.contains(entry.name) && names.value(entry.name) != line)) {
+            std::fprintf(stderr, "%s:%d: bad or conflicting entry: %s\n", argv[1], lineNumber, qPrintable(line));
             return 1;
         }
-        names.insert(entry.name);
+        if (names.contains(entry.name))
+            continue;
+        names.insert(entry.name, line);
         // Files get plain names; the resource alias carries the name the views use.
         const QString file = outDir.filePath(QStringLiteral("image%1.png").arg(++count, 4, 10, QLatin1Char('0')));
         if (!Draw(entry).save(file, "PNG")) {

@@ -83,6 +83,19 @@ TEST(Text, LabelHugsItsMeasuredText)
     EXPECT_EQ(longRow.label->height(), shown.height());
 }
 
+TEST(Text, EmptiedLabelKeepsItsMinimumAndShowsALaterText)
+{
+    LabelInRow row("");
+    row.Settle();
+    EXPECT_GE(row.label->width(), 1);
+    EXPECT_GE(row.label->height(), 1);
+    // Without a size of its own the label would get no paint and stay empty for good.
+    row.label->SetText("Device");
+    row.Settle();
+    EXPECT_GT(row.label->width(), 20);
+    EXPECT_FALSE(Ink(*row.label).isEmpty());
+}
+
 TEST(Text, ChineseTextRendersInACjkFace)
 {
     LabelInRow row(QString::fromUtf8("设备列表"));

@@ -1,9 +1,7 @@
 #include "widgets/CenterWidget.h"
 
 #include "OffscreenPainter.h"
-
-#include <algorithm>
-#include <cmath>
+#include "widgets/ShadowRings.h"
 
 namespace QYkWidget {
 
@@ -20,15 +18,7 @@ void CenterWidget::paintEvent(QPaintEvent*)
     OffscreenPainter offscreen(this);
     QPainter& painter = offscreen.painter();
 
-    // Rings fade outwards from the content edge: alphas 100, 50, 29, 13, then nothing.
-    QColor ring(0, 0, 0);
-    painter.setBrush(Qt::NoBrush);
-    for (int i = 0; i < s; ++i) {
-        ring.setAlpha(std::max(0, static_cast<int>(100 - 50 * std::sqrt(static_cast<double>(i)))));
-        painter.setPen(ring);
-        const int inset = s - i;
-        painter.drawRoundedRect(QRectF(inset, inset, w - 2 * inset, h - 2 * inset), m_radius, m_radius);
-    }
+    PaintShadowRings(painter, size(), s, m_radius);
 
     if (!m_noBackground) {
         // The radius is a percentage of half the width and height here, not pixels.

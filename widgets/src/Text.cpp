@@ -3,6 +3,8 @@
 #include "OffscreenPainter.h"
 #include "widgets/FontFamilies.h"
 
+#include <algorithm>
+
 namespace QYkWidget {
 
 namespace {
@@ -103,11 +105,14 @@ void Text::paintEvent(QPaintEvent*)
     else
         painter.drawText(QRect(0, -1, w, h), Qt::AlignCenter, m_text, &bounds);
 
-    // Hugging the text resizes the label; the next paint finds the size settled.
-    if (!m_noAutoWidth && w != bounds.width())
-        setFixedWidth(bounds.width());
-    if (!m_noAutoHeight && h != bounds.height())
-        setFixedHeight(bounds.height());
+    // Hugging the text resizes the label; the next paint finds the size settled. An empty text
+    // keeps the 1 x 1 minimum: a label of no size gets no paint and would never show a later text.
+    const int fitWidth = std::max(1, bounds.width());
+    const int fitHeight = std::max(1, bounds.height());
+    if (!m_noAutoWidth && w != fitWidth)
+        setFixedWidth(fitWidth);
+    if (!m_noAutoHeight && h != fitHeight)
+        setFixedHeight(fitHeight);
     m_shownSize = bounds.size();
     emit sigShowSize(m_shownSize);
 }

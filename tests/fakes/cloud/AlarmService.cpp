@@ -1,10 +1,10 @@
 #include "AlarmService.h"
 
+#include "FakeCrypto.h"
 #include "utility/Config.h"
 
 #include <json/reader.h>
 #include <json/writer.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <chrono>
@@ -40,15 +40,6 @@ bool Parse(const std::string& text, Json::Value& out)
     } catch (const std::exception&) {
         return false;
     }
-}
-
-std::string Base64(const std::string& bytes)
-{
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(static_cast<std::size_t>(n));
-    return out;
 }
 
 }  // namespace
@@ -391,7 +382,7 @@ Json::Value AlarmService::Picture(const Json::Value& body) const
     if (!recorded || picture == m_pictures.end())
         return Result(kNoSuchAlarm);
     Json::Value reply = Result(kSuccess);
-    reply["picture"] = Base64(picture->second);
+    reply["picture"] = Base64Encode(picture->second);
     return reply;
 }
 

@@ -2,20 +2,20 @@
 
 #include "WorkerHandOver.h"
 
-#include <QMutexLocker>
 #include <QTest>
 
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
-QMutex g_logLock;  // guards g_log
+std::mutex g_logLock;  // guards g_log (a standard mutex, which ThreadSanitizer sees)
 QStringList g_log;
 QtMessageHandler g_previous = nullptr;
 
 void KeepLine(QtMsgType, const QMessageLogContext&, const QString& text)
 {
-    QMutexLocker lock(&g_logLock);
+    std::lock_guard<std::mutex> lock(g_logLock);
     g_log << text;
 }
 
@@ -25,7 +25,7 @@ void MessageFixture::SetUp()
 {
     DevListFixture::SetUp();
     {
-        QMutexLocker lock(&g_logLock);
+        std::lock_guard<std::mutex> lock(g_logLock);
         g_log.clear();
     }
     g_previous = qInstallMessageHandler(&KeepLine);
@@ -66,7 +66,7 @@ bool MessageFixture::WaitUntil(const std::function<bool()>& condition)
 
 QStringList MessageFixture::LogLines()
 {
-    QMutexLocker lock(&g_logLock);
+    std::lock_guard<std::mutex> lock(g_logLock);
     return g_log;
 }
 

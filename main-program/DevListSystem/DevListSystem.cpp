@@ -88,7 +88,6 @@ DevListSystem::DevListSystem()
     qRegisterMetaType<JWError::Code>("JWError::Code&");
     for (const char* name : {"DevInfo", "DevInfo&", "DevListSystem::DevInfo", "DevListSystem::DevInfo&"})
         qRegisterMetaType<DevInfo>(name);
-    qRegisterMetaType<std::string>("std::string");
 
     // Emitted on the GUI thread the save is queued onto the worker; on the worker it runs at once.
     connect(this, &DevListSystem::devListChanged, this, [this] { SaveDevList(); });

@@ -159,5 +159,3 @@ private:
 
 Q_DECLARE_METATYPE(DevListSystem::Group)
 Q_DECLARE_METATYPE(DevListSystem::DevInfo)
-// UpdateDeviceInfo's old user name crosses threads as it is.
-Q_DECLARE_METATYPE(std::string)

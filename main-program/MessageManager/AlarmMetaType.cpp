@@ -4,6 +4,7 @@
 
 void RegisterAlarmMetaTypes()
 {
+    RegisterDeviceInfoMetaTypes();  // the device records and plain strings the alarm signals carry
     using namespace YK::Protocol::Device;
     for (const char* name : {"Device::Alarm::Msg", "Device::Alarm::Msg&", "YK::Protocol::Device::Alarm::Msg",
                              "YK::Protocol::Device::Alarm::Msg&"})
@@ -14,8 +15,6 @@ void RegisterAlarmMetaTypes()
     for (const char* name : {"Device::Alarm::Pic", "Device::Alarm::Pic&", "YK::Protocol::Device::Alarm::Pic",
                              "YK::Protocol::Device::Alarm::Pic&"})
         qRegisterMetaType<Alarm::Pic>(name);
-    for (const char* name : {"std::string", "std::string&"})
-        qRegisterMetaType<std::string>(name);
     for (const char* name : {"time_t", "time_t&"})
         qRegisterMetaType<time_t>(name);
 }

@@ -3,6 +3,7 @@
 // queued signals.
 #include "devicealarm/Msg.h"
 #include "devicealarm/Pic.h"
+#include "DeviceInfoMetaType.h"
 
 #include <QMetaType>
 
@@ -11,7 +12,6 @@
 Q_DECLARE_METATYPE(YK::Protocol::Device::Alarm::Msg)
 Q_DECLARE_METATYPE(YK::Protocol::Device::Alarm::MsgList)
 Q_DECLARE_METATYPE(YK::Protocol::Device::Alarm::Pic)
-Q_DECLARE_METATYPE(std::string)
 
 // Any thread. Registers the names queued connections look up, with and without the
 // namespace and in their reference forms; repeating it is harmless.

@@ -31,8 +31,9 @@ void AlarmSystem::StartSearch(YK::Protocol::Device::Info devInfo, time_t& startT
         emit sigStartSearchFinish(true, list);
         return;
     }
-    emit sigStartSearchFinish(false, list);
+    // Logged before the answer leaves, so whoever hears the answer finds the line written.
     qDebug() << "sigStartSearch failed ret = " << ret;
+    emit sigStartSearchFinish(false, list);
 }
 
 void AlarmSystem::GetAlarmPic(Alarm::Msg alarmMsg, YK::Protocol::Device::Info)

@@ -1,5 +1,6 @@
 #include "AccountService.h"
 
+#include "FakeCrypto.h"
 #include "utility/Config.h"
 
 #include <json/reader.h>
@@ -32,25 +33,6 @@ constexpr int kQrNewKey = 30001;
 constexpr int kQrExpired = 30002;
 constexpr int kQrWaiting = 30003;
 constexpr int kQrScanned = 30004;
-
-std::string Hex(const unsigned char* data, std::size_t size)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (std::size_t i = 0; i < size; ++i) {
-        out += digits[data[i] >> 4];
-        out += digits[data[i] & 15];
-    }
-    return out;
-}
-
-std::string Md5Hex(const std::string& text)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_Digest(text.data(), text.size(), digest, &size, EVP_md5(), nullptr);
-    return Hex(digest, size);
-}
 
 bool FromHex(const std::string& hex, std::string& out)
 {
@@ -93,33 +75,6 @@ bool DecryptPassword(const std::string& keyText, const std::string& hex, std::st
     if (!ok)
         return false;
     plain = out.substr(0, static_cast<std::size_t>(n1 + n2));
-    return true;
-}
-
-std::string Base64Encode(const std::string& bytes)
-{
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                  reinterpret_cast<const unsigned char*>(bytes.data()),
-                                  static_cast<int>(bytes.size()));
-    out.resize(static_cast<std::size_t>(n));
-    return out;
-}
-
-bool Base64Decode(const std::string& text, std::string& bytes)
-{
-    if (text.size() % 4 != 0)
-        return false;
-    std::string out(text.size() / 4 * 3 + 1, '\0');
-    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                  reinterpret_cast<const unsigned char*>(text.data()),
-                                  static_cast<int>(text.size()));
-    if (n < 0)
-        return false;
-    std::size_t size = static_cast<std::size_t>(n);
-    for (std::size_t i = text.size(); i > 0 && text[i - 1] == '=' && size > 0; --i)
-        --size;  // EVP_DecodeBlock counts the padding as zero bytes
-    bytes = out.substr(0, size);
     return true;
 }
 

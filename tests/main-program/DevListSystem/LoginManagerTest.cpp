@@ -1,3 +1,4 @@
+#include "DebugLog.h"
 #include "LoginFixture.h"
 #include "LoginManager.h"
 #include "ThreadCount.h"
@@ -44,34 +45,6 @@ struct Answer {
     int devId;
     LoginManager::ResultType type;
 };
-
-// Debug lines written while it lives.
-class DebugLog {
-public:
-    DebugLog() { s_previous = qInstallMessageHandler(&DebugLog::Handle); }
-    ~DebugLog() { qInstallMessageHandler(s_previous); }
-
-    QStringList Lines() const
-    {
-        QMutexLocker lock(&s_lock);
-        return s_lines;
-    }
-
-private:
-    static void Handle(QtMsgType, const QMessageLogContext&, const QString& text)
-    {
-        QMutexLocker lock(&s_lock);
-        s_lines << text;
-    }
-
-    static QMutex s_lock;  // guards s_lines
-    static QStringList s_lines;
-    static QtMessageHandler s_previous;
-};
-
-QMutex DebugLog::s_lock;
-QStringList DebugLog::s_lines;
-QtMessageHandler DebugLog::s_previous = nullptr;
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include <QMetaType>
 #include <QTest>
 
+#include <cstring>
+
 using namespace LoginTest;
 using QrState = Fakes::AccountService::QrState;
 
@@ -48,6 +50,8 @@ protected:
     void TearDown() override
     {
         secrets << QString::fromStdString(service->LastQrKey());
+        for (const QList<QVariant>& answer : codeSpy)
+            secrets << answer.at(1).toString().mid(int(std::strlen("VYRLOGIN:")));
         Fixture::TearDown();
     }
 

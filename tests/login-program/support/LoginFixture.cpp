@@ -32,7 +32,7 @@ void Fixture::TearDown()
     // Every request carried the signature the service computes itself.
     EXPECT_EQ(service->SignatureFailures(), 0);
     for (const auto& request : service->Requests()) {
-        for (const char* member : {"password", "newpassword"})
+        for (const char* member : {"password", "newpassword", "key"})
             secrets << QString::fromStdString(request.body.get(member, "").asString());
     }
     if (!service->Requests().empty())

@@ -1,6 +1,6 @@
 #include "widgets/CenterWidget.h"
 
-#include "OffscreenPainter.h"
+#include "widgets/OffscreenPainter.h"
 #include "widgets/ShadowRings.h"
 
 namespace QYkWidget {

@@ -1,7 +1,7 @@
 #include "widgets/ITButton.h"
 
 #include "FramePainter.h"
-#include "OffscreenPainter.h"
+#include "widgets/OffscreenPainter.h"
 #include "StateAnimation.h"
 #include "widgets/TButton.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/Image.h"
 
-#include "OffscreenPainter.h"
+#include "widgets/OffscreenPainter.h"
 
 #include <QImage>
 #include <QTransform>

@@ -1,6 +1,6 @@
 #include "widgets/Line.h"
 
-#include "OffscreenPainter.h"
+#include "widgets/OffscreenPainter.h"
 
 namespace QYkWidget {
 

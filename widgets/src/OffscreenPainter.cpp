@@ -1,4 +1,4 @@
-#include "OffscreenPainter.h"
+#include "widgets/OffscreenPainter.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "widgets/TButton.h"
 
-#include "OffscreenPainter.h"
+#include "widgets/OffscreenPainter.h"
 
 #include <QMouseEvent>
 

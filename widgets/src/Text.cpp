@@ -1,6 +1,6 @@
 #include "widgets/Text.h"
 
-#include "OffscreenPainter.h"
+#include "widgets/OffscreenPainter.h"
 #include "widgets/FontFamilies.h"
 
 #include <algorithm>

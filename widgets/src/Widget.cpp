@@ -1,6 +1,6 @@
 #include "widgets/Widget.h"
 
-#include "OffscreenPainter.h"
+#include "widgets/OffscreenPainter.h"
 #include "RoundedBox.h"
 
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+namespace QYkWidget {
+class Text;
+}
+
+// A dark, half-transparent rounded label with a white date and time, laid over a video picture.
+// GUI thread only.
+class DateTimeHint : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DateTimeHint(QWidget* parent = nullptr);
+
+    void SetText(const QString& text);
+    // Owners that shrink the label call it together with setFixedSize.
+    void SetFontSize(int px);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QYkWidget::Text* m_label;
+};

@@ -506,6 +506,52 @@
     </message>
 </context>
 <context>
+    <name>RegisterSystem</name>
+    <message>
+        <source>邮箱号不能为空</source>
+        <translation>Email cannot be empty</translation>
+    </message>
+    <message>
+        <source>邮箱号格式错误</source>
+        <translation>Email format error</translation>
+    </message>
+    <message>
+        <source>邮箱号已经注册</source>
+        <translation>Email has been registered</translation>
+    </message>
+    <message>
+        <source>手机号不能为空</source>
+        <translation>Phone number cannot be empty</translation>
+    </message>
+    <message>
+        <source>手机号格式错误</source>
+        <translation>Phone number format error</translation>
+    </message>
+    <message>
+        <source>手机号已经注册</source>
+        <translation>Phone number has been registered</translation>
+    </message>
+</context>
+<context>
+    <name>ResetSystem</name>
+    <message>
+        <source>邮箱号不能为空</source>
+        <translation>Email cannot be empty</translation>
+    </message>
+    <message>
+        <source>邮箱号格式错误</source>
+        <translation>Email format error</translation>
+    </message>
+    <message>
+        <source>手机号不能为空</source>
+        <translation>Phone number cannot be empty</translation>
+    </message>
+    <message>
+        <source>手机号格式错误</source>
+        <translation>Phone number format error</translation>
+    </message>
+</context>
+<context>
     <name>CalendarWidget</name>
     <message>
         <source>时</source>

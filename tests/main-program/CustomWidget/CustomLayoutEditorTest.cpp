@@ -51,6 +51,16 @@ protected:
         return static_cast<QYkWidget::TButton*>(ButtonWithText(*editor, caption));
     }
     QYkWidget::TextInput* NameInput() const { return editor->findChild<QYkWidget::TextInput*>(); }
+    // Whether the shown hint looks exactly like a 12 px half-transparent hint with this text.
+    static bool ShowsText(TextHintWidget* hint, const QString& text)
+    {
+        TextHintWidget reference(text, 12, nullptr);
+        reference.SetOpacity(0.5);
+        // Each paint fits the hint to its text; the second one draws at the settled size.
+        WidgetTest::Render(reference);
+        WidgetTest::Render(*hint);
+        return WidgetTest::Render(reference) == WidgetTest::Render(*hint);
+    }
     TextHintWidget* ExistHint() const { return existHint; }
     TextHintWidget* EmptyNameHint() const { return emptyNameHint; }
 
@@ -293,6 +303,7 @@ TEST_F(CustomLayoutEditorTest, AddModeRefusesAStoredNameAndLeavesTheFileAlone)
     QTest::keyClicks(NameInput(), "L2");
     Click(Button("保存"));
     EXPECT_TRUE(ExistHint()->isVisible());
+    EXPECT_TRUE(ShowsText(ExistHint(), "自定义窗口已存在!"));
     EXPECT_FALSE(EmptyNameHint()->isVisible());
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(saved->count(), 0);
@@ -306,6 +317,8 @@ TEST_F(CustomLayoutEditorTest, AnEmptyNameIsRefused)
     Open();
     Click(Button("保存"));
     EXPECT_TRUE(EmptyNameHint()->isVisible());
+    EXPECT_TRUE(ShowsText(EmptyNameHint(), "窗口名称不能为空！"));
+    EXPECT_FALSE(ShowsText(EmptyNameHint(), "自定义窗口已存在!"));
     EXPECT_FALSE(ExistHint()->isVisible());
     EXPECT_TRUE(WidgetTest::WaitFor([&] {
         const QRect hint = EmptyNameHint()->geometry();

@@ -1,9 +1,11 @@
 #include "CustomWidgetFixture.h"
 
 #include "widgets/ColorButton.h"
+#include "widgets/Text.h"
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QLineEdit>
 #include <QMetaMethod>
 #include <QPainter>
 #include <QSettings>
@@ -32,6 +34,13 @@ void SettingsFixture::SetLanguage(int language)
         settings.setValue("AppLanguage/language", language);
     settings.sync();
     ASSERT_EQ(settings.status(), QSettings::NoError);
+}
+
+void ShownParentFixture::SetUp()
+{
+    parent.resize(400, 300);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
 }
 
 void SignalLog::Watch(QObject* object, const QList<QByteArray>& inherited)
@@ -76,6 +85,28 @@ QSize TextBounds(const QFont& font, const QString& text, int flags)
     QPainter painter(&scratch);
     painter.setFont(font);
     return painter.boundingRect(QRect(0, -1, 1000, 100), flags, text).size();
+}
+
+bool HasHan(const QString& text)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u >= 0x3000 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF))
+            return true;
+    }
+    return false;
+}
+
+QStringList VisibleTexts(QWidget& widget)
+{
+    QStringList texts{widget.windowTitle()};
+    for (auto* text : widget.findChildren<QYkWidget::Text*>())
+        texts << text->GetText();
+    for (auto* button : widget.findChildren<QAbstractButton*>())
+        texts << button->text();
+    for (auto* input : widget.findChildren<QLineEdit*>())
+        texts << input->placeholderText();
+    return texts;
 }
 
 void Click(QWidget* widget)

@@ -4,12 +4,12 @@
 #include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 class QAbstractButton;
 class QFont;
-class QWidget;
 
 namespace CustomWidgetTest {
 
@@ -25,6 +25,15 @@ protected:
 
 private:
     QTemporaryDir m_home;
+};
+
+// A shown 400 x 300 top-level widget for the widgets under test to live in.
+class ShownParentFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+
+    QWidget parent;
 };
 
 // The names of the watched signals, in the order they were emitted.
@@ -50,6 +59,13 @@ QAbstractButton* ButtonWithText(QWidget& widget, const QString& caption);
 
 // The bounding size Qt gives the text in this font and alignment, drawn as one line.
 QSize TextBounds(const QFont& font, const QString& text, int flags);
+
+// Whether the text holds a Chinese character or a full-width form: a text left untranslated.
+bool HasHan(const QString& text);
+
+// Every text a user can read on the widget: labels, captions, input placeholders and the window
+// title.
+QStringList VisibleTexts(QWidget& widget);
 
 // A left click in the middle of the widget.
 void Click(QWidget* widget);

@@ -263,6 +263,9 @@ void PreviewWidget::ShowPage(int page)
         m_stack->setCurrentWidget(m_video);
     else
         m_stack->setCurrentIndex(page);
+    // The stack raises the page it shows; kept at the bottom it leaves the labels, the badge, the
+    // talk indicator, the arrows and the toasts above it.
+    m_stack->currentWidget()->lower();
 }
 
 void PreviewWidget::SetTag(const QString& color, const QString& text)

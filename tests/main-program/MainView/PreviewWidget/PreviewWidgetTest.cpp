@@ -366,6 +366,47 @@ TEST_F(PreviewWindow, RestartShowsVideoAndEndsConnectingAfterTheDelay)
     EXPECT_EQ(window->CurrentPage(), PreviewWidget::VideoPage);
 }
 
+// Showing a page must not bury the overlays: after a reconnect the name, the tag, the recording
+// badge and the talk indicator still show over the video.
+TEST_F(PreviewWindow, OverlaysStayAboveThePagesAfterAReconnect)
+{
+    Open(400, 300);
+    window->SetPreviewMode(3);
+    window->ShowConnecting();
+    window->SetDeviceName("Porch");
+    window->StartRecord(0, 5);
+    window->StartIntercom(3);
+    for (const bool restart : {false, true}) {
+        window->ShowConnecting();
+        if (restart)
+            window->RestartPreview();
+        window->SetDisplay(SolidFrame(64, 48, 81, 90, 240), 64, 48);
+        auto* badge = window->findChild<RecordHint*>();
+        auto* indicator = window->findChild<LoadingWidget*>("talkIndicator");
+        ASSERT_TRUE(badge && indicator);
+        const QRect label = NameLabel().geometry();
+        const QRect tag = Tag().geometry();
+        const QColor video = ShaderColour(81, 90, 240);
+        // The badge's green dot, and the dark boxes of the labels over the picture.
+        const QPoint dot = badge->pos() + QPoint(7, 13);
+        const QPoint labelBox(label.x() + 4, label.center().y());
+        const QPoint tagBox(tag.x() + 4, tag.center().y());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QImage grab = window->grab().toImage();
+                return WidgetTest::Near(grab.pixelColor(dot), QColor("#2CEC7E"), 40) &&
+                       grab.pixelColor(labelBox).red() < video.red() - 60 &&
+                       grab.pixelColor(tagBox).red() < video.red() - 60;
+            },
+            3000))
+            << "restart " << restart;
+        const int videoIndex = window->children().indexOf(window->findChild<GLYuvWidget*>());
+        for (QObject* overlay : {static_cast<QObject*>(badge), static_cast<QObject*>(indicator),
+                                 static_cast<QObject*>(&Tag()), static_cast<QObject*>(&NameLabel())})
+            EXPECT_GT(window->children().indexOf(overlay), videoIndex) << overlay->metaObject()->className();
+    }
+}
+
 TEST_F(PreviewWindow, TalkIndicatorAndTalkEndedToast)
 {
     Open(400, 300);
@@ -508,6 +549,38 @@ TEST_F(PreviewWindow, PoorNetworkPageIsBuiltButNotShown)
     window->ShowConnecting();
     window->SetDisplay(SolidFrame(16, 16, 81, 90, 240), 16, 16);
     EXPECT_NE(Stack()->currentIndex(), int(PreviewWidget::PoorNetworkPage));
+}
+
+// The geometry depends on these sizes: arrow frames, reason icons, the idle logo, talk frames.
+TEST(PreviewImages, PlaceholdersHaveTheSizesTheWindowExpects)
+{
+    const struct {
+        const char* name;
+        QSize size;
+    } images[] = {
+        {":/UI/home_icon_null.png", {113, 25}},
+        {":/UI/tips_icon_connectionfailed.png", {42, 42}},
+        {":/UI/tips_icon_passworderror.png", {42, 42}},
+        {":/UI/tips_icon_passwordnotset.png", {42, 42}},
+        {":/UI/tips_icon_networkerror.png", {42, 42}},
+        {":/UI/previewing_btn_left_yt.png", {4 * 42, 86}},
+        {":/UI/previewing_btn_right_yt.png", {4 * 42, 86}},
+        {":/UI/previewing_btn_up_yt.png", {4 * 84, 42}},
+        {":/UI/previewing_btn_down_yt.png", {4 * 84, 42}},
+        {":/UI/previewing_btn_left2_yt.png", {4 * 16, 24}},
+        {":/UI/previewing_btn_right2_yt.png", {4 * 16, 24}},
+        {":/UI/previewing_btn_up2_yt.png", {4 * 24, 16}},
+        {":/UI/previewing_btn_down2_yt.png", {4 * 24, 16}},
+        {":/UI/intercom.png", {40 * 50, 50}},
+        {":/UI/intercom_64.png", {40 * 26, 26}},
+        {":/UI/home_icon_gif.png", {50 * 54, 54}},
+        {":/UI/logging-in.png", {49 * 78, 78}},
+        {":/UI/top_btn_close.png", {4 * 20, 20}},
+        {":/UI/common_btn_eye_open.png", {4 * 20, 20}},
+        {":/UI/common_btn_eye_close.png", {4 * 20, 20}},
+    };
+    for (const auto& image : images)
+        EXPECT_EQ(QImage(image.name).size(), image.size) << image.name;
 }
 
 TEST_F(PreviewWindow, DewarpingCallsNeedTheVideoWidget)

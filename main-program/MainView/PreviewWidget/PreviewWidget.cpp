@@ -446,8 +446,13 @@ void PreviewWidget::SetFailedType(int type, int previewMode)
 
     m_failedType = type;
     m_failedIcon->SetImage(kReasonIcons[type]);
-    // Nothing shows the connecting animation any more.
+    // Nothing shows the connecting animation any more, and a pending restart delay must not bring
+    // the last picture back over the failure.
     m_connecting->Stop();
+    if (m_restartTimerId != 0) {
+        killTimer(m_restartTimerId);
+        m_restartTimerId = 0;
+    }
     ShowPage(FailedPage);
     m_currentPage = FailedPage;
 

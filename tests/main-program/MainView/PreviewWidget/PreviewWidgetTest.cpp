@@ -360,6 +360,16 @@ TEST_F(PreviewWindow, RestartShowsVideoAndEndsConnectingAfterTheDelay)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->CurrentPage() == PreviewWidget::VideoPage; }, 5000));
     EXPECT_GE(clock.elapsed(), 1400);
 
+    // A failure during the delay stays on the failed page.
+    window->ShowConnecting();
+    window->RestartPreview();
+    clock.restart();
+    window->SetDisplay(SolidFrame(64, 48, 81, 90, 240), 64, 48);
+    window->SetFailedType(PreviewWidget::ConnectionFailed, 3);
+    RunUntil(clock, 2000);
+    EXPECT_EQ(window->CurrentPage(), PreviewWidget::FailedPage);
+    EXPECT_EQ(Stack()->currentIndex(), int(PreviewWidget::FailedPage));
+
     // Without a new restart the next frame records the video page at once.
     window->ShowConnecting();
     window->SetDisplay(SolidFrame(64, 48, 81, 90, 240), 64, 48);

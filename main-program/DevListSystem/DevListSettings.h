@@ -1,17 +1,9 @@
 #pragma once
 // Configuration keys of the device workers and the system's own values. The password key
-// text and the IV filler are shared with the login program's stored password; the
-// earlier version's marker, scrambler key and table must match its files. None of them
-// is ever logged.
+// text and the IV filler of the stored passwords are StoreSettings', shared with the login
+// program; the earlier version's marker, scrambler key and table must match its files.
+// None of them is ever logged.
 namespace DevListSettings {
-
-// At least 16 characters; the first 16 are the AES-128 key.
-constexpr const char* kPasswordKeyKey = "store.passwordKey";
-constexpr const char* kPasswordKey = "==#K%#%T%L%W%E%N%B%P%Q#==";
-
-// Exactly 16 characters; completes a user name to the 16-byte IV.
-constexpr const char* kIvFillerKey = "store.ivFiller";
-constexpr const char* kIvFiller = "q7Rv#Lm2!Xz9$Kp4";
 
 // The first bytes of an earlier version's device list file.
 constexpr const char* kLegacyMarkerKey = "devlist.legacyMarker";

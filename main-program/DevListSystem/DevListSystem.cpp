@@ -1,8 +1,12 @@
 #include "DevListSystem.h"
 
+#include "DevListSettings.h"
 #include "DevListStore.h"
+#include "LoginLogMask.h"
 #include "NicknameMap.h"
 #include "account/Account.h"
+#include "login/LoginHelper.h"
+#include "utility/Config.h"
 
 #include <QDebug>
 #include <QSet>
@@ -12,6 +16,9 @@
 
 using YK::Protocol::Account;
 using YK::Protocol::Device::Info;
+using YK::Protocol::Device::LoginHelper;
+using YK::Protocol::Device::LoginInfo;
+using YK::Protocol::Device::NVConfig;
 
 namespace {
 
@@ -33,6 +40,37 @@ Account::Response Bind(Account& account, const Info& device)
     return response;
 }
 
+// The outcome of one device login for a settings request.
+struct DeviceLogin {
+    int result = 0;
+    LoginInfo info;
+};
+
+// Worker thread. Logs into the device, relay route allowed; its credentials stay out of
+// the login library's log lines meanwhile.
+DeviceLogin LogIn(const Info& device)
+{
+    const LoginLogMask::Scope mask(device.userName, device.password);
+    LoginHelper::SetLogoutFunc(LoginLogMask::Write);
+    LoginHelper helper(device, true);
+    DeviceLogin login;
+    login.result = helper.Login();
+    login.info = helper.info();
+    return login;
+}
+
+// A record to log in to a device the list knows by id, on the port of direct logins.
+Info KnownDevice(int devId, const std::string& ip, const std::string& userName, const std::string& password)
+{
+    Info device;
+    device.id = devId;
+    device.ip = ip;
+    device.port = YK::Utility::Config::Number(DevListSettings::kLanPortKey, DevListSettings::kLanPort);
+    device.userName = userName;
+    device.password = password;
+    return device;
+}
+
 }  // namespace
 
 bool DevListSystem::Group::operator==(const Group& other) const
@@ -48,6 +86,8 @@ DevListSystem::DevListSystem()
     qRegisterMetaType<Group>("DevListSystem::Group");
     qRegisterMetaType<JWError::Code>("JWError::Code");
     qRegisterMetaType<JWError::Code>("JWError::Code&");
+    for (const char* name : {"DevInfo", "DevInfo&", "DevListSystem::DevInfo", "DevListSystem::DevInfo&"})
+        qRegisterMetaType<DevInfo>(name);
 
     // Emitted on the GUI thread the save is queued onto the worker; on the worker it runs at once.
     connect(this, &DevListSystem::devListChanged, this, [this] { SaveDevList(); });
@@ -297,4 +337,110 @@ bool DevListSystem::MergeInto(QList<Group>& groups, const QList<Info>& cloudList
         changed = changed || group.devList.size() != before;
     }
     return changed;
+}
+
+void DevListSystem::GetDeviceInfo(Info& devInfo)
+{
+    Info device = devInfo;
+    m_curDevId = device.id;
+    if (!device.ip.empty())
+        device.port = YK::Utility::Config::Number(DevListSettings::kLanPortKey, DevListSettings::kLanPort);
+    const DeviceLogin login = LogIn(device);
+
+    DevInfo info;
+    info.devId = device.id;
+    info.username = device.userName;
+    info.password = device.password;
+    if (login.result == LoginHelper::LoginOk) {
+        NVConfig config(login.info);
+        // In this order, stopping at the first failure.
+        const bool complete = config.GetConfig(info.versionInfo) == NVConfig::Success
+            && config.GetConfig(info.alarmPromptInfo) == NVConfig::Success
+            && config.GetConfig(info.recordInfo) == NVConfig::Success;
+        if (complete)
+            m_loginInfoMap.insert(device.id, login.info);
+        emit sigGetDeviceInfoFinish(complete, info);
+        return;
+    }
+    if (login.result == LoginHelper::CredentialsRefusedFinal) {
+        emit sigPWDErr();
+        return;
+    }
+    emit sigGetDeviceInfoFinish(false, info);
+}
+
+void DevListSystem::SetDeviceInfo(DevInfo& devInfo)
+{
+    // Only to the device the settings name: the login of the device read last could be
+    // another device's when reads and writes interleave.
+    const auto stored = m_loginInfoMap.constFind(devInfo.devId);
+    if (stored == m_loginInfoMap.constEnd()) {
+        qDebug() << "SetDeviceInfo: no complete settings read of" << devInfo.devId;
+        emit sigSetDeviceInfoFinish(false);
+        return;
+    }
+    NVConfig config(*stored);
+    const bool written = config.SetConfig(devInfo.alarmPromptInfo) == NVConfig::Success
+        && config.SetConfig(devInfo.recordInfo) == NVConfig::Success;
+    emit sigSetDeviceInfoFinish(written);
+}
+
+void DevListSystem::FormatSDCard(int devId, QString username, QString password)
+{
+    Info device;
+    device.id = devId;
+    device.userName = username.toStdString();
+    device.password = password.toStdString();
+    const DeviceLogin login = LogIn(device);
+    if (login.result != LoginHelper::LoginOk) {
+        emit sigFormatSDCardFinish(false);
+        return;
+    }
+    qDebug() << "FormatSDCard: login suc" << devId;
+    NVConfig config(login.info);
+    const int result = config.FormatSDCard();
+    if (result == NVConfig::Success) {
+        qDebug() << "FormatSDCard suc";
+        emit sigFormatSDCardFinish(true);
+    } else {
+        qDebug() << "FormatSDCard: failed:" << result;
+        emit sigFormatSDCardFinish(false);
+    }
+}
+
+void DevListSystem::SetDevicePwd(int devId, QString oldUsername, QString oldPassword, QString username,
+                                 QString password)
+{
+    const Info device = KnownDevice(devId, FindDevIp(devId), oldUsername.toStdString(), oldPassword.toStdString());
+    const DeviceLogin login = LogIn(device);
+    if (login.result != LoginHelper::LoginOk) {
+        emit sigSetDevicePwdFinish(false);
+        return;
+    }
+    NVConfig::AccountInfo account;
+    account.deviceID = devId;
+    account.username = username.toStdString();
+    account.password = password.toStdString();
+    NVConfig config(login.info);
+    emit sigSetDevicePwdFinish(config.SetConfig(account) == NVConfig::Success);
+}
+
+void DevListSystem::UpdateDeviceInfo(int devId, QString username, QString password, std::string oldUsername)
+{
+    const Info device = KnownDevice(devId, FindDevIp(devId), oldUsername, {});
+    const DeviceLogin login = LogIn(device);
+    if (login.result != LoginHelper::LoginOk) {
+        emit sigUpdateDeviceInfoFinsih(false, devId);
+        return;
+    }
+    NVConfig config(login.info);
+    NVConfig::AccountInfo account;
+    if (config.GetConfig(account) != NVConfig::Success) {
+        emit sigUpdateDeviceInfoFinsih(false, devId);
+        return;
+    }
+    account.deviceID = devId;
+    account.username = username.toStdString();
+    account.password = password.toStdString();
+    emit sigUpdateDeviceInfoFinsih(config.SetConfig(account) == NVConfig::Success, devId);
 }

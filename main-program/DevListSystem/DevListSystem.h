@@ -8,11 +8,16 @@
 // device-list page calls LoadDevList and the devList property directly on the GUI
 // thread; g_devListLock (NicknameMap.h) keeps those calls and the worker's saves and
 // merges from overlapping.
+//
+// The settings slots log into one device each and read or write its settings there;
+// m_curDevId and m_loginInfoMap belong to the worker thread alone.
 #include "DeviceInfoMetaType.h"
 #include "JWError.h"
 #include "deviceinfo/DeviceInfo.h"
+#include "nvconfig/NVConfig.h"
 
 #include <QList>
+#include <QMap>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -35,6 +40,16 @@ public:
 
         bool operator==(const Group& other) const;
         bool operator!=(const Group& other) const { return !(*this == other); }
+    };
+
+    // The settings of one device as the details panel shows and edits them.
+    struct DevInfo {
+        YK::Protocol::Device::NVConfig::RecordInfo recordInfo;
+        YK::Protocol::Device::NVConfig::AlarmPromptInfo alarmPromptInfo;
+        YK::Protocol::Device::NVConfig::VersionInfo versionInfo;  // read only
+        int devId = 0;
+        std::string username;  // the credentials the settings were read with
+        std::string password;
     };
 
     // GUI thread. Starts the worker thread and moves the object onto it.
@@ -82,6 +97,20 @@ public slots:
     // The account's devices that have a cloud-storage service.
     void GetCloudStorageDevList(int userId, QString token);
 
+    // Settings slots: worker thread, each one device login and its settings requests.
+    // Reads the versions, alarm prompt and recording plan (port lanPort when the record
+    // has an address); a complete read keeps the login for SetDeviceInfo.
+    void GetDeviceInfo(YK::Protocol::Device::Info& devInfo);
+    // Writes the alarm prompt, then the recording plan, to the device devInfo.devId names,
+    // with the login of its last complete read; without one nothing is sent.
+    void SetDeviceInfo(DevListSystem::DevInfo& devInfo);
+    // Logs in with the credentials and orders the memory card formatted.
+    void FormatSDCard(int devId, QString username, QString password);
+    // Logs in with the old credentials and gives the device the new ones.
+    void SetDevicePwd(int devId, QString oldUsername, QString oldPassword, QString username, QString password);
+    // Logs into a device without a password and gives it the user name and password.
+    void UpdateDeviceInfo(int devId, QString username, QString password, std::string oldUsername);
+
 signals:
     void devListChanged();
     // A merged copy in which no device was added or removed, for display only.
@@ -95,6 +124,14 @@ signals:
                                    JWError::Code error);
     // The account service refused the access token.
     void sigTokenInvalid();
+
+    void sigGetDeviceInfoFinish(bool isSuc, DevListSystem::DevInfo& devInfo);
+    // GetDeviceInfo's login was refused with 1012: the page asks for the credentials.
+    void sigPWDErr();
+    void sigSetDeviceInfoFinish(bool isSuc);
+    void sigFormatSDCardFinish(bool isSuc);
+    void sigSetDevicePwdFinish(bool isSuc);
+    void sigUpdateDeviceInfoFinsih(bool isSuc, int devId);
 
 private:
     // Caller holds g_devListLock. Takes devList as the list, group 0 named AllDevicesName().
@@ -113,7 +150,12 @@ private:
 
     QList<YK::Protocol::Device::Info> m_cloudDevList;  // worker thread only; the last fetch
 
+    int m_curDevId = 0;  // worker thread only; the device GetDeviceInfo asked last
+    // Worker thread only; the login of each device's last complete settings read.
+    QMap<int, YK::Protocol::Device::LoginInfo> m_loginInfoMap;
+
     QThread m_thread;
 };
 
 Q_DECLARE_METATYPE(DevListSystem::Group)
+Q_DECLARE_METATYPE(DevListSystem::DevInfo)

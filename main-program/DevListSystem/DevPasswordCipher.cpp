@@ -1,7 +1,6 @@
 #include "DevPasswordCipher.h"
 
-#include "DevListSettings.h"
-#include "utility/Config.h"
+#include "appcommon/StoreSettings.h"
 #include "utility/TinyAes128.h"
 
 #include <QByteArray>
@@ -11,25 +10,17 @@ namespace {
 constexpr std::size_t kIvLength = 16;
 constexpr std::size_t kLongNamePart = 8;
 
-std::string Filler()
-{
-    std::string filler = YK::Utility::Config::Text(DevListSettings::kIvFillerKey, DevListSettings::kIvFiller);
-    if (filler.size() != kIvLength)  // a malformed setting must not silently turn CBC into ECB
-        filler = DevListSettings::kIvFiller;
-    return filler;
-}
-
 }  // namespace
 
 std::string DevPasswordCipher::KeyText()
 {
-    return YK::Utility::Config::Text(DevListSettings::kPasswordKeyKey, DevListSettings::kPasswordKey);
+    return StoreSettings::PasswordKey();
 }
 
 std::string DevPasswordCipher::InitVector(const std::string& userName)
 {
     const std::string head = userName.size() >= kIvLength ? userName.substr(0, kLongNamePart) : userName;
-    return head + Filler().substr(0, kIvLength - head.size());
+    return head + StoreSettings::IvFiller().substr(0, kIvLength - head.size());
 }
 
 std::string DevPasswordCipher::Encrypt(const std::string& password, const std::string& userName)

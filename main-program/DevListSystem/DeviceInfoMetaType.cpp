@@ -8,4 +8,6 @@ void RegisterDeviceInfoMetaTypes()
         qRegisterMetaType<Info>(name);
     for (const char* name : {"Device::List", "Device::List&", "YK::Protocol::Device::List", "YK::Protocol::Device::List&"})
         qRegisterMetaType<List>(name);
+    for (const char* name : {"std::string", "std::string&"})
+        qRegisterMetaType<std::string>(name);
 }

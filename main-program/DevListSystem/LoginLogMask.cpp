@@ -1,6 +1,8 @@
 #include "LoginLogMask.h"
 
+#include <QDebug>
 #include <QMutexLocker>
+#include <QString>
 
 #include <algorithm>
 
@@ -43,4 +45,9 @@ std::string LoginLogMask::Apply(std::string line)
             line.replace(at, secret.size(), kMask);
     }
     return line;
+}
+
+void LoginLogMask::Write(const std::string& line)
+{
+    qDebug().noquote() << "Login msg:" << QString::fromStdString(Apply(line));
 }

@@ -26,6 +26,8 @@ public:
 
     // Any thread. The line with every text held by a Scope replaced by "***".
     static std::string Apply(std::string line);
+    // Any thread. The workers' login log function: the line, masked, to the debug log.
+    static void Write(const std::string& line);
 
 private:
     static QMutex s_lock;                      // guards s_secrets

@@ -5,7 +5,6 @@
 #include "login/LoginHelper.h"
 #include "utility/Config.h"
 
-#include <QDebug>
 #include <QMutexLocker>
 
 using YK::Protocol::Device::Info;
@@ -13,11 +12,6 @@ using YK::Protocol::Device::LoginHelper;
 using YK::Protocol::Device::LoginInfo;
 
 namespace {
-
-void WriteLoginLine(const std::string& line)
-{
-    qDebug().noquote() << "Login msg:" << QString::fromStdString(LoginLogMask::Apply(line));
-}
 
 LoginManager::ResultType ResultTypeOf(int loginResult, bool emptyPassword)
 {
@@ -77,7 +71,7 @@ void LoginManager::Login(Info dev)
     if (!dev.ip.empty())
         dev.port = YK::Utility::Config::Number(DevListSettings::kLanPortKey, DevListSettings::kLanPort);
 
-    LoginHelper::SetLogoutFunc(WriteLoginLine);
+    LoginHelper::SetLogoutFunc(LoginLogMask::Write);
     const LoginLogMask::Scope mask(dev.userName, dev.password);
     LoginHelper helper(dev, true);
     const ResultType type = ResultTypeOf(helper.Login(), dev.password.empty());

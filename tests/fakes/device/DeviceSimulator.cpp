@@ -4,6 +4,7 @@
 #include "DeviceLoginService.h"
 #include "LiveStreamService.h"
 #include "RelayService.h"
+#include "SettingsService.h"
 
 namespace Fakes {
 
@@ -20,6 +21,7 @@ DeviceSimulator::DeviceSimulator(int32_t deviceId, std::string userName, std::st
     m_loginService = std::make_unique<DeviceLoginService>(*this);
     m_relayService = std::make_unique<RelayService>(*this);
     m_liveStream = std::make_unique<LiveStreamService>(*this);
+    m_settings = std::make_unique<SettingsService>(*this);
 }
 
 DeviceSimulator::~DeviceSimulator()

@@ -7,7 +7,8 @@
 //   Relay     a relay server: relay login 31167 -> 31168 (520 bytes);
 //   Dispatch  the relay list service: 100 -> 200;
 //   State     the device state service: 172 -> 272.
-// The Device and Relay roles also serve the live stream (LiveStreamService).
+// The Device and Relay roles also serve the live stream (LiveStreamService) and the
+// settings (SettingsService).
 // Credentials are checked as a camera does: the password cipher is undone with the
 // second key from the request and the device key.
 //
@@ -33,6 +34,7 @@ namespace Fakes {
 class DeviceLoginService;
 class LiveStreamService;
 class RelayService;
+class SettingsService;
 
 // What a successful login reports, named after the login record fields the bytes fill.
 struct DeviceProfile {
@@ -139,6 +141,8 @@ public:
     // Any thread. The live stream (LiveStreamService.h): media, start answers, drops and
     // the control requests it received.
     LiveStreamService& liveStream() { return *m_liveStream; }
+    // Any thread. The settings (SettingsService.h): stored records, scripted answers.
+    SettingsService& settings() { return *m_settings; }
 
 private:
     const int32_t m_deviceId;
@@ -158,6 +162,7 @@ private:
     std::unique_ptr<DeviceLoginService> m_loginService;
     std::unique_ptr<RelayService> m_relayService;
     std::unique_ptr<LiveStreamService> m_liveStream;
+    std::unique_ptr<SettingsService> m_settings;
 };
 
 }  // namespace Fakes

@@ -11,6 +11,9 @@
 // end of its lifetime (default 600 s): it never outlives a forgotten test. SIGUSR1
 // drops every running live stream, as a device that goes away does.
 //
+// The device also answers the settings requests (SettingsService) with its stored
+// defaults, and keeps what a client writes.
+//
 // The live stream plays raw H.264/H.265 files (Annex B) of the given sizes and an ADTS
 // AAC file; streams not given as files are made with ffmpeg at start (2 s, 1280x720 HD,
 // 640x360 SD, AAC at 16000 Hz) in a temporary folder removed at exit.

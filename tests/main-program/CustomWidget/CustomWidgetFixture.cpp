@@ -4,6 +4,7 @@
 #include "widgets/Text.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMetaMethod>
@@ -41,6 +42,41 @@ void ShownParentFixture::SetUp()
     parent.resize(400, 300);
     parent.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+}
+
+void EnglishFixture::SetUp()
+{
+    SettingsFixture::SetUp();
+    ASSERT_TRUE(m_translator.load(":/Language/en.qm"));
+    QCoreApplication::installTranslator(&m_translator);
+}
+
+void EnglishFixture::TearDown()
+{
+    QCoreApplication::removeTranslator(&m_translator);
+    SettingsFixture::TearDown();
+}
+
+bool HasHan(const QString& text)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u >= 0x3000 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF))
+            return true;
+    }
+    return false;
+}
+
+QStringList VisibleTexts(QWidget& widget)
+{
+    QStringList texts{widget.windowTitle()};
+    for (auto* text : widget.findChildren<QYkWidget::Text*>())
+        texts << text->GetText();
+    for (auto* button : widget.findChildren<QAbstractButton*>())
+        texts << button->text();
+    for (auto* input : widget.findChildren<QLineEdit*>())
+        texts << input->placeholderText();
+    return texts;
 }
 
 void SignalLog::Watch(QObject* object, const QList<QByteArray>& inherited)
@@ -85,28 +121,6 @@ QSize TextBounds(const QFont& font, const QString& text, int flags)
     QPainter painter(&scratch);
     painter.setFont(font);
     return painter.boundingRect(QRect(0, -1, 1000, 100), flags, text).size();
-}
-
-bool HasHan(const QString& text)
-{
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if ((u >= 0x3000 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF))
-            return true;
-    }
-    return false;
-}
-
-QStringList VisibleTexts(QWidget& widget)
-{
-    QStringList texts{widget.windowTitle()};
-    for (auto* text : widget.findChildren<QYkWidget::Text*>())
-        texts << text->GetText();
-    for (auto* button : widget.findChildren<QAbstractButton*>())
-        texts << button->text();
-    for (auto* input : widget.findChildren<QLineEdit*>())
-        texts << input->placeholderText();
-    return texts;
 }
 
 void Click(QWidget* widget)

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,24 @@ protected:
     QWidget parent;
 };
 
+// A settings store with the compiled English translation installed for the test's life.
+class EnglishFixture : public SettingsFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    QTranslator m_translator;
+};
+
+// Whether the text holds a Chinese character or full-width punctuation.
+bool HasHan(const QString& text);
+
+// Every text a user can read on the widget: labels, captions, input placeholders and the window
+// title.
+QStringList VisibleTexts(QWidget& widget);
+
 // The names of the watched signals, in the order they were emitted.
 class SignalLog : public QObject
 {
@@ -59,13 +78,6 @@ QAbstractButton* ButtonWithText(QWidget& widget, const QString& caption);
 
 // The bounding size Qt gives the text in this font and alignment, drawn as one line.
 QSize TextBounds(const QFont& font, const QString& text, int flags);
-
-// Whether the text holds a Chinese character or a full-width form: a text left untranslated.
-bool HasHan(const QString& text);
-
-// Every text a user can read on the widget: labels, captions, input placeholders and the window
-// title.
-QStringList VisibleTexts(QWidget& widget);
 
 // A left click in the middle of the widget.
 void Click(QWidget* widget);

@@ -28,28 +28,7 @@
 
 using namespace CustomWidgetTest;
 
-namespace {
-
-class CustomWidgetEnglish : public SettingsFixture
-{
-protected:
-    void SetUp() override
-    {
-        SettingsFixture::SetUp();
-        ASSERT_TRUE(translator.load(":/Language/en.qm"));
-        QCoreApplication::installTranslator(&translator);
-    }
-
-    void TearDown() override
-    {
-        QCoreApplication::removeTranslator(&translator);
-        SettingsFixture::TearDown();
-    }
-
-    QTranslator translator;
-};
-
-}  // namespace
+using CustomWidgetEnglish = EnglishFixture;
 
 TEST_F(CustomWidgetEnglish, EveryFixedTextIsTranslated)
 {

@@ -1,7 +1,7 @@
 // The device list in the settings store: groups, passwords, nicknames, the import of the
 // earlier version's list and the lock shared by the GUI thread and the worker.
 #include "DevListFixture.h"
-#include "DevListSettings.h"
+#include "appcommon/StoreSettings.h"
 #include "NicknameMap.h"
 
 #include <QDir>
@@ -90,7 +90,7 @@ struct PasswordCase {
 
 TEST_F(DevListStoreTest, PasswordsRoundTripAndDecryptWithOpenssl)
 {
-    const std::string filler = DevListSettings::kIvFiller;
+    const std::string filler = StoreSettings::kIvFiller;
     const PasswordCase cases[] = {
         {"abc", "secret", "abc" + filler.substr(0, 13)},
         {"abcdefghijklmnopqrst", "a much longer password of 40 characters!", "abcdefgh" + filler.substr(0, 8)},
@@ -110,7 +110,7 @@ TEST_F(DevListStoreTest, PasswordsRoundTripAndDecryptWithOpenssl)
 
     const QVariantList entries = Stored(0, "devlist").toList();
     ASSERT_EQ(entries.size(), static_cast<int>(std::size(cases)));
-    const QByteArray key = QByteArray(DevListSettings::kPasswordKey).left(16).toHex();
+    const QByteArray key = QByteArray(StoreSettings::kPasswordKey).left(16).toHex();
     for (int i = 0; i < entries.size(); ++i) {
         const PasswordCase& c = cases[i];
         SCOPED_TRACE(c.user);

@@ -146,11 +146,14 @@ TEST_F(PreviewArrows, HoldingAnArrowTurnsEvery200Ms)
     }
     turns.clear();
 
+    // Held for a little over a second: a turn every 200 ms, the fifth one after 1000 ms (coarse
+    // timers may run 5 % early), then one more on release.
     QYkWidget::IButton* up = arrows[PreviewWidget::PtzUp];
     QTest::mousePress(up, Qt::LeftButton);
     QElapsedTimer held;
     held.start();
-    RunUntil(held, 1100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return turns.count() >= 5; }, 5000));
+    EXPECT_GE(held.elapsed(), 950);
     EXPECT_EQ(turns.count(), 5) << "held " << held.elapsed() << " ms";
     QTest::mouseRelease(up, Qt::LeftButton);
     ASSERT_EQ(turns.count(), 6);

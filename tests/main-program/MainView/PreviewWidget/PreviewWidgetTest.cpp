@@ -69,7 +69,7 @@ protected:
 
 }  // namespace
 
-// The frame is BT.601 studio-range red; the video widget converts with the analog YUV
+// Y 81, U 90, V 240 is studio-range BT.601 red; the video widget converts with the analog YUV
 // matrix, so the window shows that matrix's colour for it, as the widget does on its own.
 TEST_F(PreviewWindow, FirstFrameShowsTheVideoPageWithThePicture)
 {

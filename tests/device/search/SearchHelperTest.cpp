@@ -152,12 +152,7 @@ protected:
     // destination port is pointed at it.
     std::unique_ptr<LanDevice> StartDevice(std::vector<std::string> answers, int delayMs = 150)
     {
-        LanDevice::Options options;
-        options.listenAddress = "127.0.0.1";
-        options.port = 0;
-        options.replyPort = m_listenPort;
-        options.answers = std::move(answers);
-        options.delayMs = delayMs;
+        auto options = LanDevice::OnLoopback(m_listenPort, std::move(answers), delayMs);
         auto device = std::make_unique<LanDevice>(options);
         std::string error;
         EXPECT_TRUE(device->Start(error, {}, [this](const std::string&, int, int) { ++m_answered; })) << error;

@@ -24,6 +24,17 @@ std::string Dotted(in_addr address)
 
 }  // namespace
 
+LanDevice::Options LanDevice::OnLoopback(int replyPort, std::vector<std::string> answers, int delayMs)
+{
+    Options options;
+    options.listenAddress = "127.0.0.1";
+    options.port = 0;
+    options.replyPort = replyPort;
+    options.answers = std::move(answers);
+    options.delayMs = delayMs;
+    return options;
+}
+
 LanDevice::Options LanDevice::AccessPoint()
 {
     Options options;

@@ -37,6 +37,9 @@ public:
         std::string text;
     };
 
+    // Owner thread. A device on 127.0.0.1 on a port the system chooses, answering on
+    // replyPort after delayMs.
+    static Options OnLoopback(int replyPort, std::vector<std::string> answers, int delayMs);
     // Owner thread. The presets of a device in access-point mode: port 4000, answers the
     // group search word on the sender's own port.
     static Options AccessPoint();

@@ -1,6 +1,6 @@
 // vyr-search-probe: runs SearchDevSystem workers the way the add-device dialog does and
 // prints what they report, one JSON object per line, for tests that run it inside a network
-// namespace. Commands arrive on stdin, one a line: "start N", "stop N", "destroy N",
+// namespace (also each tick of a worker's retry timer). Commands arrive on stdin, one a line: "start N", "stop N", "destroy N",
 // "threads", "quit". Every line carries "t", the monotonic clock in milliseconds.
 //
 //   vyr-search-probe [--workers N] [--set key=value]...
@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -71,10 +72,32 @@ QString ThreadName()
     return QThread::currentThread() == QCoreApplication::instance()->thread() ? "main" : "search";
 }
 
+// Tells every timer tick the worker gets (its retry), before the worker handles it.
+class TickLogger : public QObject {
+public:
+    explicit TickLogger(int index, QObject* parent)
+        : QObject(parent)
+        , m_index(index)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer)
+            Print({{"event", "tick"}, {"worker", m_index}, {"searching", YK::Protocol::Device::SearchHelper::IsSearching()}});
+        return false;
+    }
+
+private:
+    int m_index;
+};
+
 std::unique_ptr<SearchDevSystem> MakeWorker(int index)
 {
     auto worker = std::make_unique<SearchDevSystem>();
     SearchDevSystem* raw = worker.get();
+    raw->installEventFilter(new TickLogger(index, raw));
     // Direct connections: each line is written where and when the signal is emitted.
     QObject::connect(raw, &SearchDevSystem::started, [index] {
         Print({{"event", "started"}, {"worker", index}, {"thread", ThreadName()}});

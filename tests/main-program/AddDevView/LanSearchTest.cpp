@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -220,19 +219,26 @@ TEST_F(LanSearchTest, SecondWorkerStartsOnTheFirstRetryTickAfterTheFirstSearch)
     ASSERT_GE(changed1, 0);
     EXPECT_EQ(Ids(probe.lines()[changed1]), (std::vector<int>{11}));
 
-    // Words 1 and 2 to both destinations from each search: the second search's first datagram
-    // came on a tick of its 1000 ms timer, the first tick after the first search ended.
+    // The retry ticks: while the first search runs they find it searching; the first tick after
+    // it ended started the second search, whose first word reached the device right after.
+    const double firstEnd = probe.lines()[finished0]["t"].toDouble();
+    double firstTickAfter = -1;
+    for (const auto& tick : Events(probe, "tick")) {
+        if (tick["t"].toDouble() < firstEnd)
+            EXPECT_TRUE(tick["searching"].toBool());
+        else if (firstTickAfter < 0)
+            firstTickAfter = tick["t"].toDouble();
+    }
+    ASSERT_GE(firstTickAfter, 0);
     ASSERT_TRUE(WaitForCount(device, "datagram", 8));
     const auto datagrams = Events(device, "datagram");
-    ASSERT_EQ(datagrams.size(), 8u);
-    const double firstEnd = probe.lines()[finished0]["t"].toDouble();
+    ASSERT_EQ(datagrams.size(), 8u) << "words 1 and 2 to both destinations from each search";
     const double secondStart = datagrams[4]["at"].toDouble();
-    EXPECT_GT(secondStart, firstEnd);
-    EXPECT_LT(secondStart - firstEnd, 1100.0);
-    const double sinceStart = secondStart - probe.lines()[started1]["t"].toDouble();
-    const double ticks = std::round(sinceStart / 1000.0);
-    EXPECT_GE(ticks, 1.0);
-    EXPECT_LT(std::abs(sinceStart - ticks * 1000.0), 100.0) << sinceStart << " ms after the second Start";
+    EXPECT_GT(secondStart, firstTickAfter);
+    EXPECT_LT(secondStart - firstTickAfter, 100.0);
+    EXPECT_LT(firstTickAfter - firstEnd, 1100.0) << "a tick comes every second";
+    EXPECT_GT(datagrams[3]["at"].toDouble(), probe.lines()[started1]["t"].toDouble())
+        << "the second Start came while the first search ran";
     EXPECT_TRUE(probe.Finish()) << probe.errors().toStdString();
 }
 

@@ -8,6 +8,7 @@
 #include "utility/Config.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QTest>
 #include <QThread>
 
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -116,6 +116,23 @@ private:
     }
 };
 
+// The times of the timer ticks an object gets, before it handles them.
+class TickRecorder : public QObject {
+public:
+    std::vector<double> ticks() const { return m_ticks; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer)
+            m_ticks.push_back(Millis(Clock::now()));
+        return false;
+    }
+
+private:
+    std::vector<double> m_ticks;
+};
+
 class SearchDevSystemTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -209,7 +226,8 @@ TEST_F(SearchDevSystemTest, RefusedStartRetriesOnTheFirstTickAfterTheOtherSearch
     ASSERT_TRUE(other.Start());
     SearchDevSystem worker;
     Dialog dialog(worker);
-    const auto startedAt = Clock::now();
+    TickRecorder ticker;
+    worker.installEventFilter(&ticker);
     worker.Start();
     EXPECT_EQ(dialog.names(), (std::vector<std::string>{"devListChanged", "started"}));
     // Stop while the other search runs stops nothing of it, and leaves the retry armed.
@@ -221,18 +239,21 @@ TEST_F(SearchDevSystemTest, RefusedStartRetriesOnTheFirstTickAfterTheOtherSearch
     ASSERT_TRUE(dialog.WaitFor("devListChanged", 2));
     EXPECT_EQ(dialog.events.back().ids, (std::vector<int>{7}));
 
-    // The other search's two words came first; the retried search's came on a tick of the
-    // 1000 ms timer, the first one after the other search ended.
+    // The other search's two words came first; the retried search's came right after the
+    // first tick of the retry timer that followed the other search's end.
     const auto datagrams = device->datagrams();
     ASSERT_EQ(datagrams.size(), 4u);
     const double retriedAt = Millis(datagrams[2].at);
     const double otherEnd = Millis(other.endedAt());
-    EXPECT_GT(retriedAt, otherEnd);
-    EXPECT_LT(retriedAt - otherEnd, 1100.0);
-    const double sinceStart = retriedAt - Millis(startedAt);
-    const double ticks = std::round(sinceStart / 1000.0);
-    EXPECT_GE(ticks, 1.0);
-    EXPECT_LT(std::abs(sinceStart - ticks * 1000.0), 100.0) << sinceStart << " ms after Start";
+    const auto ticks = ticker.ticks();
+    const auto firstAfter = std::find_if(ticks.begin(), ticks.end(), [&](double t) { return t > otherEnd; });
+    ASSERT_NE(firstAfter, ticks.end());
+    EXPECT_GT(retriedAt, *firstAfter);
+    EXPECT_LT(retriedAt - *firstAfter, 100.0);
+    EXPECT_LT(*firstAfter - otherEnd, 1100.0) << "a tick comes every second";
+    EXPECT_GE(firstAfter - ticks.begin(), 1) << "the ticks while the other search ran started nothing";
+    EXPECT_EQ(std::count_if(ticks.begin(), ticks.end(), [&](double t) { return t < retriedAt; }),
+              firstAfter - ticks.begin() + 1);
 }
 
 TEST_F(SearchDevSystemTest, StopWhileNothingRunsDoesNothing)

@@ -1,5 +1,6 @@
 #include "utility/UDP.h"
 
+#include "DescriptorLimit.h"
 #include "FreeUdpPort.h"
 
 #include <asio/error.hpp>
@@ -256,4 +257,26 @@ TEST_F(UDPTest, ReceiveWithoutSocketOpensNone)
     udp.SetReuseAddress(true, error);
     EXPECT_FALSE(error);
     udp.Stop();  // nothing to stop
+}
+
+TEST_F(UDPTest, SocketThatCannotBeMadeFailsWithoutThrowing)
+{
+    UDP udp;
+    std::error_code bindError;
+    std::error_code sendError;
+    std::size_t sent = 1;
+    bool opened = true;
+    {
+        Fakes::DescriptorLimit noDescriptors;
+        ASSERT_TRUE(noDescriptors.active());
+        EXPECT_NO_THROW(opened = udp.Open());
+        EXPECT_NO_THROW(udp.Bind("127.0.0.1", 0, bindError));
+        EXPECT_NO_THROW(sent = udp.SendTo("127.0.0.1", 9, "x", 1, sendError, 1));
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(bindError);
+    EXPECT_TRUE(sendError);
+    EXPECT_EQ(sent, 0u);
+    // Once descriptors are free again the next Open makes the socket.
+    EXPECT_TRUE(udp.Open());
 }

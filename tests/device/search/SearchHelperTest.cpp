@@ -4,6 +4,7 @@
 // network namespaces by the search worker's tests.
 #include "search/SearchHelper.h"
 
+#include "DescriptorLimit.h"
 #include "FreeUdpPort.h"
 #include "LanDevice.h"
 #include "utility/Config.h"
@@ -191,8 +192,8 @@ TEST_F(SearchHelperTest, DevicesComeOnceInIdOrderThenTheFinish)
 {
     const auto device = StartDevice({Answer(30), Answer(10), Answer(20, "first"), Answer(20, "second"), "short^answer"});
     const auto accessPoint = StartAccessPoint({Answer(99)});
+    Recorder recorder;  // outlives the helper, whose thread reports into it
     SearchHelper helper;
-    Recorder recorder;
     recorder.Attach(helper);
     ASSERT_TRUE(helper.Start());
     ASSERT_TRUE(recorder.WaitFinished());
@@ -231,8 +232,8 @@ TEST_F(SearchHelperTest, WithoutAValidAnswerTheAccessPointIsAsked)
         SCOPED_TRACE(c.name);
         const auto device = StartDevice(c.deviceAnswers);
         const auto accessPoint = StartAccessPoint(c.accessPointAnswers);
+        Recorder recorder;  // outlives the helper, whose thread reports into it
         SearchHelper helper;
-        Recorder recorder;
         recorder.Attach(helper);
         ASSERT_TRUE(helper.Start());
         ASSERT_TRUE(recorder.WaitFinished());
@@ -249,8 +250,8 @@ TEST_F(SearchHelperTest, LoopbackGuardLetsNothingOutAndTheSearchStillFinishes)
     // The system's own addresses: all-hosts broadcast, 10008 and the access point 192.168.1.1.
     Config::ClearOverrides();
     Config::Override("search.listenPort", std::to_string(m_listenPort));
+    Recorder recorder;  // outlives the helper, whose thread reports into it
     SearchHelper helper;
-    Recorder recorder;
     recorder.Attach(helper);
     const auto start = Clock::now();
     ASSERT_TRUE(helper.Start());
@@ -263,10 +264,10 @@ TEST_F(SearchHelperTest, LoopbackGuardLetsNothingOutAndTheSearchStillFinishes)
 TEST_F(SearchHelperTest, OneSearchPerProcess)
 {
     const auto device = StartDevice({Answer(1)});
-    SearchHelper first;
-    SearchHelper second;
     Recorder firstRecorder;
     Recorder secondRecorder;
+    SearchHelper first;
+    SearchHelper second;
     firstRecorder.Attach(first);
     secondRecorder.Attach(second);
 
@@ -300,8 +301,8 @@ TEST_F(SearchHelperTest, StopDuringTheSendsEndsWithoutCallbacks)
 {
     const auto device = StartDevice({Answer(1)});
     const auto accessPoint = StartAccessPoint({Answer(2)});
+    Recorder recorder;  // outlives the helper, whose thread reports into it
     SearchHelper helper;
-    Recorder recorder;
     recorder.Attach(helper);
     // The start callback holds the thread until Stop has cleared the flag, so the stop lands
     // right before the first send.
@@ -329,8 +330,8 @@ TEST_F(SearchHelperTest, StopDuringTheSendsEndsWithoutCallbacks)
 TEST_F(SearchHelperTest, StopWhileListeningAfterAnswersStillReportsThem)
 {
     const auto device = StartDevice({Answer(8), Answer(4)}, 100);
+    Recorder recorder;  // outlives the helper, whose thread reports into it
     SearchHelper helper;
-    Recorder recorder;
     recorder.Attach(helper);
     ASSERT_TRUE(helper.Start());
     // The answers to both words were sent and the listening socket has read them.
@@ -358,8 +359,8 @@ TEST_F(SearchHelperTest, ListeningPortThatCannotBeBoundEndsWithTheFinishOnly)
 
     const auto device = StartDevice({Answer(1)});
     const auto accessPoint = StartAccessPoint({Answer(2)});
+    Recorder recorder;  // outlives the helper, whose thread reports into it
     SearchHelper helper;
-    Recorder recorder;
     recorder.Attach(helper);
     ASSERT_TRUE(helper.Start());
     ASSERT_TRUE(recorder.WaitFinished());
@@ -369,11 +370,28 @@ TEST_F(SearchHelperTest, ListeningPortThatCannotBeBoundEndsWithTheFinishOnly)
     EXPECT_TRUE(accessPoint->datagrams().empty());
 }
 
+TEST_F(SearchHelperTest, SocketsThatCannotBeMadeEndWithTheFinishOnly)
+{
+    const auto device = StartDevice({Answer(1)});
+    Recorder recorder;  // outlives the helper, whose thread reports into it
+    SearchHelper helper;
+    recorder.Attach(helper);
+    {
+        Fakes::DescriptorLimit noDescriptors;
+        ASSERT_TRUE(noDescriptors.active());
+        ASSERT_TRUE(helper.Start());
+        ASSERT_TRUE(recorder.WaitFinished());
+    }
+    EXPECT_EQ(recorder.events(), (std::vector<std::string>{"start", "finish"}));
+    EXPECT_FALSE(SearchHelper::IsSearching());
+    EXPECT_TRUE(device->datagrams().empty());
+}
+
 TEST_F(SearchHelperTest, FailingCallbacksDoNotEscapeTheSearchThread)
 {
     const auto device = StartDevice({Answer(1), Answer(2)});
+    Recorder recorder;  // outlives the helper, whose thread reports into it
     SearchHelper helper;
-    Recorder recorder;
     recorder.Attach(helper);
     std::atomic<int> calls{0};
     helper.SetGetDevCallback([&](const Info&) {

@@ -270,10 +270,15 @@ TEST_F(LanSearchTest, DestroyingTheWorkerMidSearchReturnsAfterTheSearchThread)
 {
     auto& device = StartDevice({"--on", kWord1, "--delay", "200", "--answer", Answer(13)});
     auto& probe = StartProbe({});
-    const int threadsBefore = probe.lines().front()["threads"].toInt();
+    // A whole search first, so that threads a runtime starts with the first thread are counted.
+    ASSERT_GE(Search(probe), 0);
+    probe.Send("threads");
+    const int counted = probe.WaitForEvent("threads", kDeadlineMs);
+    ASSERT_GE(counted, 0);
+    const int threadsBefore = probe.lines()[counted]["count"].toInt();
     probe.Send("start 0");
-    // All four words are out: the search listens now.
-    ASSERT_TRUE(WaitForCount(device, "datagram", 4));
+    // All four words of the second search are out: it listens now.
+    ASSERT_TRUE(WaitForCount(device, "datagram", 8));
     probe.Send("destroy 0");
     const int destroyed = probe.WaitForEvent("destroyed", kDeadlineMs);
     ASSERT_GE(destroyed, 0);

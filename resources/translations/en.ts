@@ -603,4 +603,107 @@
         <translation>/</translation>
     </message>
 </context>
+<context>
+    <name>SearchDevItem</name>
+    <message>
+        <source>ID: 00000000</source>
+        <translation>ID: 00000000</translation>
+    </message>
+</context>
+<context>
+    <name>DelDevView</name>
+    <message>
+        <source>删除设备</source>
+        <translation>Delete Device</translation>
+    </message>
+    <message>
+        <source>你确定要删除此设备?</source>
+        <translation>Are you sure you want to delete this device?</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>DelGroupView</name>
+    <message>
+        <source>删除分组</source>
+        <translation>Delete Group</translation>
+    </message>
+    <message>
+        <source>你确定要删除此分组?</source>
+        <translation>Are you sure you want to delete this group?</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>AddGroupView</name>
+    <message>
+        <source>添加分组</source>
+        <translation>Add Group</translation>
+    </message>
+    <message>
+        <source>分组名称</source>
+        <translation>Group name</translation>
+    </message>
+    <message>
+        <source>请输入分组名称</source>
+        <translation>Enter a group name</translation>
+    </message>
+    <message>
+        <source>分组已存在!</source>
+        <translation>The group already exists!</translation>
+    </message>
+    <message>
+        <source>分组名称不能为空！</source>
+        <translation>The group name cannot be empty!</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>SetGroupView</name>
+    <message>
+        <source>设置分组</source>
+        <translation>Group Settings</translation>
+    </message>
+    <message>
+        <source>分组名称</source>
+        <translation>Group name</translation>
+    </message>
+    <message>
+        <source>请输入分组名称</source>
+        <translation>Enter a group name</translation>
+    </message>
+    <message>
+        <source>分组已存在!</source>
+        <translation>The group already exists!</translation>
+    </message>
+    <message>
+        <source>分组名称不能为空！</source>
+        <translation>The group name cannot be empty!</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+</context>
 </TS>

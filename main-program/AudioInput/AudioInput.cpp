@@ -23,12 +23,9 @@ AudioInput::AudioInput(QObject* parent, PortFactory makePort)
       m_encoder(YK::Utility::Sonobe::ADPCM)
 {
     RegisterAudioBlockMetaTypes();
-    // The input belongs to the capture thread: it is closed there as the thread ends.
-    connect(&m_thread, &QThread::finished, &m_thread, [this] {
-        if (m_port)
-            m_port->Stop();
-        m_port.reset();
-    }, Qt::DirectConnection);
+    // The input belongs to the capture thread: it is closed there as the thread ends (the
+    // capture loop has stopped it already).
+    connect(&m_thread, &QThread::finished, &m_thread, [this] { m_port.reset(); }, Qt::DirectConnection);
     m_thread.start(QThread::InheritPriority);
     // Qt keeps a child with its parent's thread.
     if (!parent)

@@ -16,5 +16,7 @@ fi
 
 export VYR_LOOPBACK_ONLY=1
 cd "$root/build/test"
-xvfb-run -a -s "-screen 0 1920x1080x24" \
+# -noreset: without it the server resets whenever its last client leaves, and a test that
+# connects during the reset fails with "could not connect to display".
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
   ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"

@@ -1,9 +1,12 @@
 #include "CustomWidgetFixture.h"
 
 #include "widgets/ColorButton.h"
+#include "widgets/Text.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMetaMethod>
 #include <QPainter>
 #include <QSettings>
@@ -32,6 +35,48 @@ void SettingsFixture::SetLanguage(int language)
         settings.setValue("AppLanguage/language", language);
     settings.sync();
     ASSERT_EQ(settings.status(), QSettings::NoError);
+}
+
+void ShownParentFixture::SetUp()
+{
+    parent.resize(400, 300);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+}
+
+void EnglishFixture::SetUp()
+{
+    SettingsFixture::SetUp();
+    ASSERT_TRUE(m_translator.load(":/Language/en.qm"));
+    QCoreApplication::installTranslator(&m_translator);
+}
+
+void EnglishFixture::TearDown()
+{
+    QCoreApplication::removeTranslator(&m_translator);
+    SettingsFixture::TearDown();
+}
+
+bool HasHan(const QString& text)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u >= 0x3000 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF))
+            return true;
+    }
+    return false;
+}
+
+QStringList VisibleTexts(QWidget& widget)
+{
+    QStringList texts{widget.windowTitle()};
+    for (auto* text : widget.findChildren<QYkWidget::Text*>())
+        texts << text->GetText();
+    for (auto* button : widget.findChildren<QAbstractButton*>())
+        texts << button->text();
+    for (auto* input : widget.findChildren<QLineEdit*>())
+        texts << input->placeholderText();
+    return texts;
 }
 
 void SignalLog::Watch(QObject* object, const QList<QByteArray>& inherited)

@@ -4,12 +4,13 @@
 #include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTranslator>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 class QAbstractButton;
 class QFont;
-class QWidget;
 
 namespace CustomWidgetTest {
 
@@ -26,6 +27,33 @@ protected:
 private:
     QTemporaryDir m_home;
 };
+
+// A shown 400 x 300 top-level widget for the widgets under test to live in.
+class ShownParentFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+
+    QWidget parent;
+};
+
+// A settings store with the compiled English translation installed for the test's life.
+class EnglishFixture : public SettingsFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    QTranslator m_translator;
+};
+
+// Whether the text holds a Chinese character or full-width punctuation.
+bool HasHan(const QString& text);
+
+// Every text a user can read on the widget: labels, captions, input placeholders and the window
+// title.
+QStringList VisibleTexts(QWidget& widget);
 
 // The names of the watched signals, in the order they were emitted.
 class SignalLog : public QObject

@@ -28,49 +28,7 @@
 
 using namespace CustomWidgetTest;
 
-namespace {
-
-bool HasHan(const QString& text)
-{
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if ((u >= 0x3000 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF))
-            return true;
-    }
-    return false;
-}
-
-// Every text a user can read on the widget: labels, captions and the window title.
-QStringList VisibleTexts(QWidget& widget)
-{
-    QStringList texts{widget.windowTitle()};
-    for (auto* text : widget.findChildren<QYkWidget::Text*>())
-        texts << text->GetText();
-    for (auto* button : widget.findChildren<QAbstractButton*>())
-        texts << button->text();
-    return texts;
-}
-
-class CustomWidgetEnglish : public SettingsFixture
-{
-protected:
-    void SetUp() override
-    {
-        SettingsFixture::SetUp();
-        ASSERT_TRUE(translator.load(":/Language/en.qm"));
-        QCoreApplication::installTranslator(&translator);
-    }
-
-    void TearDown() override
-    {
-        QCoreApplication::removeTranslator(&translator);
-        SettingsFixture::TearDown();
-    }
-
-    QTranslator translator;
-};
-
-}  // namespace
+using CustomWidgetEnglish = EnglishFixture;
 
 TEST_F(CustomWidgetEnglish, EveryFixedTextIsTranslated)
 {

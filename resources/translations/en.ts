@@ -707,6 +707,220 @@
     </message>
 </context>
 <context>
+    <name>PreviewWidget</name>
+    <message>
+        <source>网络信号差,请稍等</source>
+        <translation>Poor network, please wait</translation>
+    </message>
+    <message>
+        <source>连接失败！</source>
+        <translation>Connection failed!</translation>
+    </message>
+    <message>
+        <source>用户名或密码错误,</source>
+        <translation>Wrong user name or password,</translation>
+    </message>
+    <message>
+        <source>请设置设备密码！</source>
+        <translation>Please set the device password!</translation>
+    </message>
+    <message>
+        <source>重新连接</source>
+        <translation>Reconnect</translation>
+    </message>
+    <message>
+        <source>点击修改</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>设置密码</source>
+        <translation>Set password</translation>
+    </message>
+    <message>
+        <source>点击修改账户、密码</source>
+        <translation>Change user and password</translation>
+    </message>
+    <message>
+        <source>点击设置密码</source>
+        <translation>Set a password</translation>
+    </message>
+    <message>
+        <source>连接中...</source>
+        <translation>Connecting...</translation>
+    </message>
+    <message>
+        <source>在线</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>离线</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>对讲结束!</source>
+        <translation>Talk ended!</translation>
+    </message>
+    <message>
+        <source>录屏完成!</source>
+        <translation>Recorded!</translation>
+    </message>
+    <message>
+        <source>录屏完成!已保存至文件</source>
+        <translation>Recorded! Saved to file</translation>
+    </message>
+    <message>
+        <source>截图完成!</source>
+        <translation>Captured!</translation>
+    </message>
+    <message>
+        <source>截图完成!已保存至文件</source>
+        <translation>Captured! Saved to file</translation>
+    </message>
+</context>
+<context>
+    <name>RecordHint</name>
+    <message>
+        <source>录屏中</source>
+        <translation>REC</translation>
+    </message>
+</context>
+<context>
+    <name>PlayingHereHint</name>
+    <message>
+        <source>我在这里播放啦!</source>
+        <translation>I am playing here!</translation>
+    </message>
+</context>
+<context>
+    <name>ChangeDevInfoView</name>
+    <message>
+        <source>用户或密码错误</source>
+        <translation>Wrong user or password</translation>
+    </message>
+    <message>
+        <source>(ID:%1)</source>
+        <translation>(ID:%1)</translation>
+    </message>
+    <message>
+        <source>请输入用户名</source>
+        <translation>Enter the user name</translation>
+    </message>
+    <message>
+        <source>请输入密码</source>
+        <translation>Enter the password</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>SetPwdHintWidget</name>
+    <message>
+        <source>密码安全提示</source>
+        <translation>Password Security</translation>
+    </message>
+    <message>
+        <source>当前未设置密码,设置密码,</source>
+        <translation>No password is set. Set one</translation>
+    </message>
+    <message>
+        <source>进一步提高设备的隐私安全!</source>
+        <translation>to better protect the device's privacy!</translation>
+    </message>
+    <message>
+        <source>设置密码</source>
+        <translation>Set Password</translation>
+    </message>
+</context>
+<context>
+    <name>SetPwdView</name>
+    <message>
+        <source>修改设备密码</source>
+        <translation>Change Device Password</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>原密码</source>
+        <translation>Old password</translation>
+    </message>
+    <message>
+        <source>设置新密码</source>
+        <translation>New password</translation>
+    </message>
+    <message>
+        <source>确认新密码</source>
+        <translation>Confirm new password</translation>
+    </message>
+    <message>
+        <source>请输入用户名</source>
+        <translation>Enter the user name</translation>
+    </message>
+    <message>
+        <source>请输入原密码</source>
+        <translation>Enter the old password</translation>
+    </message>
+    <message>
+        <source>请输入新密码</source>
+        <translation>Enter the new password</translation>
+    </message>
+    <message>
+        <source>请再次输入新密码</source>
+        <translation>Enter the new password again</translation>
+    </message>
+    <message>
+        <source>用户名不能为空</source>
+        <translation>The user name cannot be empty</translation>
+    </message>
+    <message>
+        <source>原密码错误</source>
+        <translation>Wrong old password</translation>
+    </message>
+    <message>
+        <source>密码由8~40位字母、数字或符号组成!</source>
+        <translation>Use 8 to 40 letters, digits or symbols!</translation>
+    </message>
+    <message>
+        <source>确认修改</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>用户名不能为空!</source>
+        <translation>The user name cannot be empty!</translation>
+    </message>
+    <message>
+        <source>原密码不能为空!</source>
+        <translation>The old password cannot be empty!</translation>
+    </message>
+    <message>
+        <source>原密码错误!</source>
+        <translation>Wrong old password!</translation>
+    </message>
+    <message>
+        <source>请输入确认密码!</source>
+        <translation>Please confirm the password!</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致!</source>
+        <translation>The two passwords differ!</translation>
+    </message>
+    <message>
+        <source>新密码不能与原密码相同!</source>
+        <translation>The new password must differ from the old one!</translation>
+    </message>
+    <message>
+        <source>设置失败!</source>
+        <translation>Setting failed!</translation>
+    </message>
+</context>
+<context>
     <name>AddCustomLayoutWidget</name>
     <message>
         <source>添加自定义窗口</source>

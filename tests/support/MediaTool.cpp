@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QtEndian>
 
 #include <cmath>
 
@@ -60,6 +61,36 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ImaAdpcmWav(const QByteArray& blocks, int sampleRate, int blockBytes, int samplesPerBlock)
+{
+    QByteArray wav;
+    auto u32 = [&wav](quint32 v) { v = qToLittleEndian(v); wav.append(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&wav](quint16 v) { v = qToLittleEndian(v); wav.append(reinterpret_cast<const char*>(&v), 2); };
+    const auto rate = static_cast<quint32>(sampleRate);
+    const auto block = static_cast<quint32>(blockBytes);
+    const auto samples = static_cast<quint32>(samplesPerBlock);
+    const quint32 blockCount = static_cast<quint32>(blocks.size()) / block;
+    wav.append("RIFF");
+    u32(4 + 28 + 12 + 8 + static_cast<quint32>(blocks.size()));
+    wav.append("WAVEfmt ");
+    u32(20);
+    u16(0x11);
+    u16(1);
+    u32(rate);
+    u32(rate * block / samples);
+    u16(static_cast<quint16>(block));
+    u16(4);
+    u16(2);
+    u16(static_cast<quint16>(samples));
+    wav.append("fact");
+    u32(4);
+    u32(blockCount * samples);
+    wav.append("data");
+    u32(static_cast<quint32>(blocks.size()));
+    wav.append(blocks);
+    return wav;
 }
 
 double SnrDb(const std::vector<int16_t>& reference, const std::vector<int16_t>& decoded)

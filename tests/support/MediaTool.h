@@ -24,6 +24,10 @@ std::vector<int16_t> DecodeAudio(const QString& path, const QStringList& inputOp
 QByteArray ReadFile(const QString& path);
 bool WriteFile(const QString& path, const QByteArray& bytes);
 
+// An IMA ADPCM WAV file (format 0x11) around mono blocks of blockBytes coding
+// samplesPerBlock samples each, for ffmpeg's adpcm_ima_wav decoder.
+QByteArray ImaAdpcmWav(const QByteArray& blocks, int sampleRate, int blockBytes = 256, int samplesPerBlock = 505);
+
 // Signal-to-noise ratio in dB of decoded against reference over their common length.
 double SnrDb(const std::vector<int16_t>& reference, const std::vector<int16_t>& decoded);
 std::vector<int16_t> Samples(const QByteArray& pcm);

@@ -2,6 +2,8 @@
 
 #include "utility/Net.h"
 
+#include "OperationDeadline.h"
+
 #include <asio.hpp>
 
 #include <chrono>
@@ -27,27 +29,8 @@ public:
     asio::ip::tcp::socket stream;
 };
 
-// One operation's deadline; `armed` is set while its wait is outstanding, so a wait that
-// already fired but whose handler is still queued does nothing once the operation is done.
-struct TCP::Deadline {
-    explicit Deadline(asio::io_context& context)
-        : timer(context)
-    {
-    }
-    ~Deadline() { Cancel(); }
-
-    void Cancel()
-    {
-        armed = false;
-        try {
-            timer.cancel();
-        } catch (const std::system_error&) {
-            // A timer that cannot be cancelled only fires into a cleared flag.
-        }
-    }
-
-    asio::steady_timer timer;
-    bool armed = false;
+struct TCP::Deadline : OperationDeadline {
+    using OperationDeadline::OperationDeadline;
 };
 
 TCP::TCP() = default;
@@ -221,30 +204,9 @@ void TCP::CancelDeadline()
 
 void TCP::StartDeadline(int timeoutSeconds)
 {
-    CancelDeadline();
     const int seconds = timeoutSeconds != 0 ? timeoutSeconds : m_defaultTimeout;
-    if (seconds <= 0)
-        return;
-    try {
-        auto deadline = std::make_shared<Deadline>(*m_context);
-        deadline->timer.expires_after(std::chrono::seconds(seconds));
-        deadline->armed = true;
-        deadline->timer.async_wait([this, weak = std::weak_ptr<Deadline>(deadline)](const std::error_code& error) {
-            const auto fired = weak.lock();
-            if (error || !fired || !fired->armed)
-                return;
-            fired->armed = false;
-            // The pending operation completes with operation_aborted.
-            if (m_socket)
-                m_socket->Close();
-        });
-        m_deadline = std::move(deadline);
-    } catch (const std::system_error&) {
-        // Without a timer the operation is only bounded by the peer; close instead of waiting forever.
-        CloseNow();
-    } catch (const std::bad_alloc&) {
-        CloseNow();
-    }
+    // The pending operation completes with operation_aborted.
+    ArmDeadline(m_deadline, *m_context, seconds, [this] { CloseNow(); });
 }
 
 void TCP::CloseNow()

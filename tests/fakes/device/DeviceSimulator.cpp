@@ -2,6 +2,7 @@
 
 #include "DeviceCipher.h"
 #include "DeviceLoginService.h"
+#include "IntercomService.h"
 #include "LiveStreamService.h"
 #include "RelayService.h"
 #include "SettingsService.h"
@@ -22,6 +23,7 @@ DeviceSimulator::DeviceSimulator(int32_t deviceId, std::string userName, std::st
     m_relayService = std::make_unique<RelayService>(*this);
     m_liveStream = std::make_unique<LiveStreamService>(*this);
     m_settings = std::make_unique<SettingsService>(*this);
+    m_intercom = std::make_unique<IntercomService>(*this);
 }
 
 DeviceSimulator::~DeviceSimulator()

@@ -7,8 +7,8 @@
 //   Relay     a relay server: relay login 31167 -> 31168 (520 bytes);
 //   Dispatch  the relay list service: 100 -> 200;
 //   State     the device state service: 172 -> 272.
-// The Device and Relay roles also serve the live stream (LiveStreamService) and the
-// settings (SettingsService).
+// The Device and Relay roles also serve the live stream (LiveStreamService), the
+// settings (SettingsService) and the talk service (IntercomService).
 // Credentials are checked as a camera does: the password cipher is undone with the
 // second key from the request and the device key.
 //
@@ -32,6 +32,7 @@
 namespace Fakes {
 
 class DeviceLoginService;
+class IntercomService;
 class LiveStreamService;
 class RelayService;
 class SettingsService;
@@ -143,6 +144,8 @@ public:
     LiveStreamService& liveStream() { return *m_liveStream; }
     // Any thread. The settings (SettingsService.h): stored records, scripted answers.
     SettingsService& settings() { return *m_settings; }
+    // Any thread. The talk service (IntercomService.h): open answers and what was said.
+    IntercomService& intercom() { return *m_intercom; }
 
 private:
     const int32_t m_deviceId;
@@ -163,6 +166,7 @@ private:
     std::unique_ptr<RelayService> m_relayService;
     std::unique_ptr<LiveStreamService> m_liveStream;
     std::unique_ptr<SettingsService> m_settings;
+    std::unique_ptr<IntercomService> m_intercom;
 };
 
 }  // namespace Fakes

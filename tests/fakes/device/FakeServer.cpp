@@ -43,8 +43,10 @@ class Session;
 
 struct FakeServer::Impl {
     struct Route {
+        static constexpr std::size_t kFixedSize = static_cast<std::size_t>(-1);
         std::size_t requestSize = 0;
         Handler handler;
+        std::size_t lengthOffset = kFixedSize;  // uint16 in the head: bytes after it
     };
 
     asio::io_context io;
@@ -182,6 +184,33 @@ private:
         m_body = m_head;
         m_body.resize(route.requestSize, 0);
         asio::async_read(m_socket, asio::buffer(m_body.data() + m_head.size(), m_body.size() - m_head.size()),
+                         [self = shared_from_this(), command, route](const std::error_code& error, std::size_t) {
+                             if (error)
+                                 self->m_open = false;
+                             else if (route.lengthOffset == FakeServer::Impl::Route::kFixedSize)
+                                 self->onRequest(command, route);
+                             else
+                                 self->readRest(command, route);
+                         });
+    }
+
+    // The part of a variable-length request that its head announces (at most 65535 bytes).
+    void readRest(int32_t command, const FakeServer::Impl::Route& route)
+    {
+        const std::size_t head = m_body.size();
+        std::size_t rest = 0;
+        try {
+            rest = PacketBytes(m_body).uint16(route.lengthOffset);
+        } catch (const std::out_of_range&) {
+            closeNow();
+            return;
+        }
+        if (rest == 0) {
+            onRequest(command, route);
+            return;
+        }
+        m_body.resize(head + rest, 0);
+        asio::async_read(m_socket, asio::buffer(m_body.data() + head, rest),
                          [self = shared_from_this(), command, route](const std::error_code& error, std::size_t) {
                              if (!error)
                                  self->onRequest(command, route);
@@ -328,6 +357,13 @@ void FakeServer::setHandler(Role role, int32_t command, std::size_t requestSize,
 {
     std::lock_guard<std::mutex> guard(d->lock);
     d->routes[{role, command}] = Impl::Route{requestSize, std::move(handler)};
+}
+
+void FakeServer::setVariableHandler(Role role, int32_t command, std::size_t headSize, std::size_t lengthOffset,
+                                    Handler handler)
+{
+    std::lock_guard<std::mutex> guard(d->lock);
+    d->routes[{role, command}] = Impl::Route{headSize, std::move(handler), lengthOffset};
 }
 
 void FakeServer::setBehaviour(Role role, Behaviour behaviour, int32_t command)

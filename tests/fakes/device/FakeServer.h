@@ -1,8 +1,8 @@
 #pragma once
-// A loopback TCP server for fixed-size device packets: listeners per role, a table of
-// command handlers per role, test controls (stay silent, drop the connection, answer
-// with given bytes) and a record of every request. One I/O thread serves everything;
-// handlers run on it.
+// A loopback TCP server for fixed-size device packets and packets whose head gives their
+// length: listeners per role, a table of command handlers per role, test controls (stay
+// silent, drop the connection, answer with given bytes) and a record of every request.
+// One I/O thread serves everything; handlers run on it.
 #include "PacketBytes.h"
 
 #include <climits>
@@ -71,6 +71,10 @@ public:
     // Any thread. Requests of the command on the role are requestSize bytes long
     // (command included) and go to handler. Replaces an earlier entry.
     void setHandler(Role role, int32_t command, std::size_t requestSize, Handler handler);
+    // Any thread. Requests of the command whose length varies: a head of headSize bytes
+    // (command included) whose uint16 at lengthOffset counts the bytes that follow it.
+    void setVariableHandler(Role role, int32_t command, std::size_t headSize, std::size_t lengthOffset,
+                            Handler handler);
     // Any thread. Behaviour for one command of the role, or for all of them (kAnyCommand).
     void setBehaviour(Role role, Behaviour behaviour, int32_t command = kAnyCommand);
     // Any thread. Answer the command with exactly these bytes instead of its handler;

@@ -13,6 +13,7 @@
 //
 // The device also answers the settings requests (SettingsService) with its stored
 // defaults, and keeps what a client writes.
+// It also takes talk sessions (IntercomService).
 //
 // The live stream plays raw H.264/H.265 files (Annex B) of the given sizes and an ADTS
 // AAC file; streams not given as files are made with ffmpeg at start (2 s, 1280x720 HD,

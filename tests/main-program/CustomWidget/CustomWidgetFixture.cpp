@@ -37,6 +37,13 @@ void SettingsFixture::SetLanguage(int language)
     ASSERT_EQ(settings.status(), QSettings::NoError);
 }
 
+void ShownParentFixture::SetUp()
+{
+    parent.resize(400, 300);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+}
+
 void EnglishFixture::SetUp()
 {
     SettingsFixture::SetUp();

@@ -5,12 +5,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTranslator>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 class QAbstractButton;
 class QFont;
-class QWidget;
 
 namespace CustomWidgetTest {
 
@@ -26,6 +26,15 @@ protected:
 
 private:
     QTemporaryDir m_home;
+};
+
+// A shown 400 x 300 top-level widget for the widgets under test to live in.
+class ShownParentFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+
+    QWidget parent;
 };
 
 // A settings store with the compiled English translation installed for the test's life.

@@ -17,18 +17,7 @@ using namespace CustomWidgetTest;
 
 namespace {
 
-class TextHintWidgetTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        parent.resize(400, 300);
-        parent.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
-    }
-
-    QWidget parent;
-};
+using TextHintWidgetTest = ShownParentFixture;
 
 // The bounding box of the text as Qt lays it out in the toast's font.
 QSize TextSize(const QString& text, int px)

@@ -3,7 +3,6 @@
 #include "MediaTool.h"
 
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -32,34 +31,6 @@ protected:
     QTemporaryDir m_dir;
 };
 
-// An IMA ADPCM WAV file (format 0x11) around blocks of 256 bytes, 505 samples each.
-QByteArray AdpcmWav(const QByteArray& blocks, int sampleRate)
-{
-    QByteArray wav;
-    auto u32 = [&wav](quint32 v) { v = qToLittleEndian(v); wav.append(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&wav](quint16 v) { v = qToLittleEndian(v); wav.append(reinterpret_cast<const char*>(&v), 2); };
-    const quint32 blockCount = static_cast<quint32>(blocks.size()) / kAdpcmBlockBytes;
-    wav.append("RIFF");
-    u32(4 + 28 + 12 + 8 + static_cast<quint32>(blocks.size()));
-    wav.append("WAVEfmt ");
-    u32(20);
-    u16(0x11);
-    u16(1);
-    u32(static_cast<quint32>(sampleRate));
-    u32(static_cast<quint32>(sampleRate) * kAdpcmBlockBytes / kAdpcmBlockSamples);
-    u16(kAdpcmBlockBytes);
-    u16(4);
-    u16(2);
-    u16(kAdpcmBlockSamples);
-    wav.append("fact");
-    u32(4);
-    u32(blockCount * kAdpcmBlockSamples);
-    wav.append("data");
-    u32(static_cast<quint32>(blocks.size()));
-    wav.append(blocks);
-    return wav;
-}
-
 QByteArray Bytes(const Buffer& buffer)
 {
     return QByteArray(reinterpret_cast<const char*>(buffer.data()), static_cast<int>(buffer.size()));
@@ -86,7 +57,7 @@ TEST_F(SonobeTest, AdpcmBlocksDecodeInFfmpegCloseToTheInput)
         ASSERT_EQ(coded.type(), ADPCM);
         blocks += Bytes(coded);
     }
-    ASSERT_TRUE(MediaTool::WriteFile(Path("adpcm.wav"), AdpcmWav(blocks, 16000)));
+    ASSERT_TRUE(MediaTool::WriteFile(Path("adpcm.wav"), MediaTool::ImaAdpcmWav(blocks, 16000)));
 
     const auto decoded = MediaTool::DecodeAudio(Path("adpcm.wav"), {"-c:a", "adpcm_ima_wav"});
     const auto input = MediaTool::Samples(pcm);

@@ -1,0 +1,7 @@
+#include "AudioBlockMetaType.h"
+
+void RegisterAudioBlockMetaTypes()
+{
+    qRegisterMetaType<std::vector<char>>("std::vector<char>");
+    qRegisterMetaType<std::vector<char>>("std::vector<char>&");
+}

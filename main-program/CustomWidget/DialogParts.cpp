@@ -1,5 +1,6 @@
 #include "DialogParts.h"
 
+#include "TextHintWidget.h"
 #include "widgets/FSItem.h"
 #include "widgets/HBLayout.h"
 #include "widgets/HSItem.h"
@@ -80,6 +81,38 @@ QYkWidget::TButton* MakeButton(const QString& caption, QWidget* dialog, bool fla
     if (flat)
         button->SetFlat(true, true);
     return button;
+}
+
+QYkWidget::TButton* MakeRoundButton(const QString& caption, QWidget* dialog)
+{
+    auto* button = new QYkWidget::TButton(caption, dialog);
+    button->setFixedSize(88, 36);
+    button->SetRadius(18);
+    return button;
+}
+
+QYkWidget::ButtonColors RemoveColors()
+{
+    QYkWidget::ButtonColors colors = QYkWidget::TButton::PresetColors();
+    const QColor orange(QStringLiteral("#F78438"));
+    colors.box.fill(QColor(Qt::transparent));
+    colors.border.fill(orange);
+    colors.flatText.fill(orange);
+    return colors;
+}
+
+TextHintWidget* MakeHint(const QString& text, QWidget* dialog)
+{
+    auto* hint = new TextHintWidget(text, 12, dialog);
+    hint->SetOpacity(0.5);
+    return hint;
+}
+
+void ShowCentred(TextHintWidget* hint, QWidget* dialog)
+{
+    hint->move((dialog->width() - hint->width()) / 2, (dialog->height() - hint->height()) / 2);
+    hint->raise();
+    hint->ShowHint();
 }
 
 void AddButtonRow(QBoxLayout* column, QWidget* left, QWidget* right)

@@ -8,8 +8,10 @@
 
 class QBoxLayout;
 class QWidget;
+class TextHintWidget;
 
 namespace QYkWidget {
+struct ButtonColors;
 class TButton;
 class Text;
 class VBLayout;
@@ -45,6 +47,14 @@ QYkWidget::Text* AddLabelRow(QWidget* dialog, QBoxLayout* column, int left, cons
                              const QString& color, int tailHeight);
 // A 94 x 36 button; flat ones fade between their flat colours.
 QYkWidget::TButton* MakeButton(const QString& caption, QWidget* dialog, bool flat);
+// An 88 x 36 button with fully round ends, as the name dialogs' "保存".
+QYkWidget::TButton* MakeRoundButton(const QString& caption, QWidget* dialog);
+// An orange outline with orange text and no box, in every state: a flat "移除".
+QYkWidget::ButtonColors RemoveColors();
+// The name dialogs' hints: 12 px on a half-transparent box, hidden until shown.
+TextHintWidget* MakeHint(const QString& text, QWidget* dialog);
+// Shows the hint in the middle of the dialog, above everything else, for the hint's duration.
+void ShowCentred(TextHintWidget* hint, QWidget* dialog);
 // H60, left, V36, right, H68: the row of most two-button dialogs.
 void AddButtonRow(QBoxLayout* column, QWidget* left, QWidget* right);
 // F, left, H104, right, F.

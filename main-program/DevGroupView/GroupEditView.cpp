@@ -48,13 +48,6 @@ void AddIndentedRow(QBoxLayout* column, QWidget* widget)
     column->addLayout(row);
 }
 
-TextHintWidget* MakeHint(const QString& text, QWidget* dialog)
-{
-    auto* hint = new TextHintWidget(text, 12, dialog);
-    hint->SetOpacity(0.5);
-    return hint;
-}
-
 }  // namespace
 
 GroupEditView::GroupEditView(const Texts& texts, QList<Info> devices, QWidget* parent)
@@ -142,10 +135,7 @@ void GroupEditView::ShowExistHint()
 
 QYkWidget::TButton* GroupEditView::MakeRoundButton(const QString& caption)
 {
-    auto* button = new QYkWidget::TButton(caption, this);
-    button->setFixedSize(88, 36);
-    button->SetRadius(18);
-    return button;
+    return DialogParts::MakeRoundButton(caption, this);
 }
 
 void GroupEditView::ChooseMembers(const QList<Info>& members)
@@ -193,7 +183,5 @@ void GroupEditView::Toggle(SearchDevItem* tile)
 
 void GroupEditView::ShowCentred(TextHintWidget* hint)
 {
-    hint->move((width() - hint->width()) / 2, (height() - hint->height()) / 2);
-    hint->raise();
-    hint->ShowHint();
+    DialogParts::ShowCentred(hint, this);
 }

@@ -13,21 +13,6 @@
 
 using YK::Protocol::Device::Info;
 
-namespace {
-
-// An orange outline with orange text and no box, in every state.
-QYkWidget::ButtonColors RemoveColors()
-{
-    QYkWidget::ButtonColors colors = QYkWidget::TButton::PresetColors();
-    const QColor orange(QStringLiteral("#F78438"));
-    colors.box.fill(QColor(Qt::transparent));
-    colors.border.fill(orange);
-    colors.flatText.fill(orange);
-    return colors;
-}
-
-}  // namespace
-
 SetGroupView::SetGroupView(QString groupName, QList<Info> members, QList<Info> allDevices, QWidget* parent)
     : GroupEditView({tr("设置分组"), tr("分组名称"), tr("请输入分组名称"), tr("分组已存在!"), tr("分组名称不能为空！")},
                     std::move(allDevices), parent)
@@ -37,7 +22,7 @@ SetGroupView::SetGroupView(QString groupName, QList<Info> members, QList<Info> a
 
     QYkWidget::TButton* remove = MakeRoundButton(tr("移除"));
     remove->SetFlat(true, false);
-    remove->SetColors(RemoveColors());
+    remove->SetColors(DialogParts::RemoveColors());
     QYkWidget::TButton* save = MakeRoundButton(tr("保存"));
     auto* row = new QYkWidget::HBLayout();
     row->addItem(new QYkWidget::VSItem(36));

@@ -920,4 +920,70 @@
         <translation>Setting failed!</translation>
     </message>
 </context>
+<context>
+    <name>AddCustomLayoutWidget</name>
+    <message>
+        <source>添加自定义窗口</source>
+        <translation>Add Custom Window</translation>
+    </message>
+    <message>
+        <source>编辑自定义窗口</source>
+        <translation>Edit Custom Window</translation>
+    </message>
+    <message>
+        <source>自定义窗口已存在!</source>
+        <translation>The custom window already exists!</translation>
+    </message>
+    <message>
+        <source>窗口名称不能为空！</source>
+        <translation>The window name cannot be empty!</translation>
+    </message>
+    <message>
+        <source>请输入窗口名称</source>
+        <translation>Enter a window name</translation>
+    </message>
+    <message>
+        <source>合并</source>
+        <translation>Merge</translation>
+    </message>
+    <message>
+        <source>取消合并</source>
+        <translation>Unmerge</translation>
+    </message>
+    <message>
+        <source>窗口名称</source>
+        <translation>Window name</translation>
+    </message>
+    <message>
+        <source>规格</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>CustomLayoutWidget</name>
+    <message>
+        <source>自定义窗口</source>
+        <translation>Custom Window</translation>
+    </message>
+    <message>
+        <source>添加窗口</source>
+        <translation>Add Window</translation>
+    </message>
+    <message>
+        <source>编辑窗口</source>
+        <translation>Edit Window</translation>
+    </message>
+</context>
 </TS>

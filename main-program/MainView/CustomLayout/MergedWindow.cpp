@@ -1,0 +1,53 @@
+#include "MergedWindow.h"
+
+namespace {
+
+bool ReadInt(const QVariantMap& map, const QString& key, int& out)
+{
+    const auto it = map.constFind(key);
+    if (it == map.constEnd())
+        return false;
+    bool ok = false;
+    const int value = it->toInt(&ok);
+    if (ok)
+        out = value;
+    return ok;
+}
+
+}  // namespace
+
+bool MergedWindow::FitsIn(int gridSize) const
+{
+    return spec >= 2 && spec < gridSize && x >= 0 && y >= 0 && x <= gridSize - spec && y <= gridSize - spec;
+}
+
+QVector<int> MergedWindow::Cells(int gridSize) const
+{
+    QVector<int> cells;
+    if (!FitsIn(gridSize))
+        return cells;
+    cells.reserve(spec * spec);
+    for (int i = 0; i < spec; ++i) {
+        for (int j = 0; j < spec; ++j)
+            cells.append((x + j) + (y + i) * gridSize);
+    }
+    return cells;
+}
+
+QVariantMap MergedWindow::ToVariant() const
+{
+    return QVariantMap{{QStringLiteral("x"), x}, {QStringLiteral("y"), y}, {QStringLiteral("spec"), spec}};
+}
+
+bool MergedWindow::FromVariant(const QVariant& value, MergedWindow& window)
+{
+    if (value.type() != QVariant::Map)
+        return false;
+    const QVariantMap map = value.toMap();
+    MergedWindow read;
+    if (!ReadInt(map, QStringLiteral("x"), read.x) || !ReadInt(map, QStringLiteral("y"), read.y)
+        || !ReadInt(map, QStringLiteral("spec"), read.spec))
+        return false;
+    window = read;
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QVariant>
+#include <QVector>
+
+// One merged window of a custom layout: the square of spec x spec cells whose top-left cell is at
+// column x, row y. Cells are numbered x + y * gridSize, row by row. Any thread.
+struct MergedWindow
+{
+    int x = 0;
+    int y = 0;
+    int spec = 0;
+
+    // Inside a grid of gridSize cells a side, with a side from 2 to gridSize - 1.
+    bool FitsIn(int gridSize) const;
+    int StartCell(int gridSize) const { return x + y * gridSize; }
+    // Every cell of the square, the top-left one included, row by row.
+    QVector<int> Cells(int gridSize) const;
+
+    // {"x", "y", "spec"}, as stored.
+    QVariantMap ToVariant() const;
+    // False, leaving window alone, unless the value is a map with whole numbers under "x", "y" and
+    // "spec".
+    static bool FromVariant(const QVariant& value, MergedWindow& window);
+
+    bool operator==(const MergedWindow& other) const
+    {
+        return x == other.x && y == other.y && spec == other.spec;
+    }
+};

@@ -7,6 +7,7 @@
 #include "utility/TCP.h"
 
 #include <cstring>
+#include <system_error>
 
 namespace YK::Protocol::CloudStorage {
 
@@ -100,8 +101,14 @@ int VideoPlayHelper::Play()
     }
 
     m_tcp = std::move(tcp);
+    try {
+        m_thread = std::thread([this] { Receive(); });
+    } catch (const std::system_error& e) {
+        CloudStorageLog().Write(kLogError, "cloud storage playback thread failed: {}", e.what());
+        m_tcp.reset();
+        return PlayNoThread;
+    }
     m_running = true;
-    m_thread = std::thread([this] { Receive(); });
     return PlayOk;
 }
 

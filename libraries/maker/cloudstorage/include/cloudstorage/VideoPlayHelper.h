@@ -25,6 +25,7 @@ public:
         PlaySendFailed = -2,
         PlayAlreadyStarted = -3,
         PlayBadToken = -4,       // empty or longer than its field
+        PlayNoThread = -5,       // the system gave no thread
     };
 
     using Callback = std::function<void(PlayState, const Device::FrameData&)>;

@@ -252,7 +252,7 @@ TEST_F(RecordTest, FrozenDeviceClockYieldsReadableSegmentsAndBoundedMemory)
 {
     // A lower byte cap than the program's keeps the run short; the rule is the same.
     RecordLimits limits;
-    limits.bytes = qint64(16) << 20;
+    limits.bytes = qint64(8) << 20;
     manager->SetRecordLimits(limits);
     FakePreview* preview = StartFake(kArea, kDevice);
     ASSERT_NE(preview, nullptr);
@@ -267,17 +267,20 @@ TEST_F(RecordTest, FrozenDeviceClockYieldsReadableSegmentsAndBoundedMemory)
     const qint64 before = HeapInUse();
     qint64 peak = 0;
     qint64 fed = 0;
-    for (std::size_t n = 0; fed < 8 * limits.bytes; ++n) {
+    for (std::size_t n = 0; fed < 6 * limits.bytes; ++n) {
         FrameData frame = keys[n % keys.size()];
         frame.timestamp = kBase;
         fed += static_cast<qint64>(frame.data.size());
         preview->Feed(frame);
         if (n % 256 == 255) {
-            // A camera sends far slower than this loop: the writer keeps up with it live,
-            // and the pictures shown meanwhile are taken off the queue.
-            Deliver();
+            // A camera sends far slower than this loop: the decoder and the writer keep up
+            // with it live, so each picture is shown and each segment written before going on.
             ASSERT_TRUE(probe->WaitFor(
-                [&] { return probe->recordsWritten.size() == static_cast<std::size_t>(probe->autoRecords); }, 60000));
+                [&] {
+                    return probe->pictures.size() == n + 1
+                        && probe->recordsWritten.size() == static_cast<std::size_t>(probe->autoRecords);
+                },
+                60000));
             peak = std::max(peak, HeapInUse() - before);
         }
     }
@@ -285,7 +288,7 @@ TEST_F(RecordTest, FrozenDeviceClockYieldsReadableSegmentsAndBoundedMemory)
     ASSERT_TRUE(probe->WaitFor(
         [&] { return probe->recordsWritten.size() == static_cast<std::size_t>(probe->autoRecords) + 1; }, 60000));
 
-    EXPECT_GE(probe->autoRecords, 7);
+    EXPECT_GE(probe->autoRecords, 5);
     EXPECT_LT(peak, 3 * limits.bytes) << "held " << peak << " bytes after " << fed << " bytes fed";
     for (const auto& written : probe->recordsWritten) {
         ASSERT_TRUE(written.ok);

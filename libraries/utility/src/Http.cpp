@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <mutex>
@@ -154,6 +155,66 @@ void Post::SetJsonHeaders()
     if (CURL* curl = Handle())
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
     m_headers.reset(list, curl_slist_free_all);
+}
+
+// libcurl's hooks for bounded posts; they reach into BoundedPost.
+struct BoundedPostHooks {
+    static std::size_t OnData(char* data, std::size_t size, std::size_t count, void* object)
+    {
+        auto* self = static_cast<BoundedPost*>(object);
+        const std::size_t bytes = size * count;
+        if (bytes > self->m_maxReplyBytes - std::min(self->m_response.size(), self->m_maxReplyBytes)) {
+            self->m_tooLarge = true;
+            return 0;  // libcurl ends the transfer with a write error
+        }
+        self->m_response.append(data, bytes);
+        return bytes;
+    }
+
+    static int OnProgress(void* object, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        const std::atomic<bool>* abort = static_cast<BoundedPost*>(object)->m_abort;
+        return abort && *abort ? 1 : 0;
+    }
+};
+
+BoundedPost::BoundedPost(const std::string& url, std::size_t maxReplyBytes)
+    : Post(url)
+    , m_maxReplyBytes(maxReplyBytes)
+{
+    SetJsonHeaders();
+    if (CURL* curl = Handle()) {
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, BoundedPostHooks::OnData);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    }
+}
+
+BoundedPost::~BoundedPost() = default;
+
+void BoundedPost::SetAbortFlag(const std::atomic<bool>* flag)
+{
+    m_abort = flag;
+    if (CURL* curl = Handle()) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, BoundedPostHooks::OnProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, flag ? 0L : 1L);
+    }
+}
+
+void BoundedPost::SetAttemptTimeout(long seconds)
+{
+    if (CURL* curl = Handle()) {
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, seconds);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, seconds);
+    }
+}
+
+long BoundedPost::Status() const
+{
+    long status = 0;
+    if (CURL* curl = Handle())
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    return status;
 }
 
 DLBase::DLBase(const std::string& host, const std::string& path)

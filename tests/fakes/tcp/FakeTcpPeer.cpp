@@ -68,6 +68,11 @@ void TcpPeerConnection::StaySilent()
 }
 
 TcpPeer::TcpPeer(Session session)
+    : TcpPeer(std::move(session), 0)
+{
+}
+
+TcpPeer::TcpPeer(Session session, uint16_t port)
     : m_session(std::move(session))
 {
     if (::pipe(m_wakePipe) != 0)
@@ -76,11 +81,17 @@ TcpPeer::TcpPeer(Session session)
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
     socklen_t len = sizeof addr;
     if (m_listenFd < 0 || ::bind(m_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
         || ::listen(m_listenFd, 8) != 0
-        || ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+        || ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        if (m_listenFd >= 0)
+            ::close(m_listenFd);
+        ::close(m_wakePipe[0]);
+        ::close(m_wakePipe[1]);
         throw std::runtime_error("cannot listen on 127.0.0.1");
+    }
     m_port = ntohs(addr.sin_port);
     m_thread = std::thread([this] { AcceptLoop(); });
 }

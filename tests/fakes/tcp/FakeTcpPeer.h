@@ -35,6 +35,8 @@ public:
     // Test thread. Binds 127.0.0.1 on a free port; each accepted connection runs session
     // and is closed when it returns.
     explicit TcpPeer(Session session);
+    // Test thread. As above on the given port of 127.0.0.1; throws when it is taken.
+    TcpPeer(Session session, uint16_t port);
     // Test thread. Ends the running session, closes everything and joins the thread.
     ~TcpPeer();
 

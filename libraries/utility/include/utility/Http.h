@@ -9,6 +9,7 @@
 // VYR_LOOPBACK_ONLY=1 a URL whose host is outside 127.0.0.0/8 fails like an unreachable
 // host (CURLE_COULDNT_CONNECT) before any name lookup or packet.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,6 +73,32 @@ public:
 
 private:
     std::string m_body;
+};
+
+// A JSON POST whose reply is cut off, and the transfer failed, once it exceeds a bound, so
+// a peer cannot make the client allocate without limit.
+class BoundedPost : public Post {
+public:
+    // Owner thread. With the JSON headers.
+    BoundedPost(const std::string& url, std::size_t maxReplyBytes);
+    ~BoundedPost() override;
+
+    // Owner thread. A set flag aborts the running attempt within a second, and every later one.
+    void SetAbortFlag(const std::atomic<bool>* flag);
+    // Owner thread. The deadline of each attempt and of its connect, in place of 5 s.
+    void SetAttemptTimeout(long seconds);
+
+    // Owner thread, after Perform. The reply outgrew the bound.
+    bool tooLarge() const { return m_tooLarge; }
+    // Owner thread, after Perform. The HTTP status of the last attempt, 0 without one.
+    long Status() const;
+
+private:
+    friend struct BoundedPostHooks;
+
+    const std::size_t m_maxReplyBytes;
+    const std::atomic<bool>* m_abort = nullptr;
+    bool m_tooLarge = false;
 };
 
 class DLBase : public Base {

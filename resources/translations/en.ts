@@ -986,4 +986,31 @@
         <translation>Edit Window</translation>
     </message>
 </context>
+<context>
+    <name>MessageItemWidget</name>
+    <message>
+        <source>人形检测报警</source>
+        <translation>Human detection alarm</translation>
+    </message>
+    <message>
+        <source>移动侦测报警</source>
+        <translation>Motion detection alarm</translation>
+    </message>
+    <message>
+        <source>人体感应报警</source>
+        <translation>Body sensor alarm</translation>
+    </message>
+    <message>
+        <source>哭声侦测报警</source>
+        <translation>Crying detection alarm</translation>
+    </message>
+    <message>
+        <source>密码修改报警</source>
+        <translation>Password change alarm</translation>
+    </message>
+    <message>
+        <source>其它消息类型</source>
+        <translation>Other message types</translation>
+    </message>
+</context>
 </TS>

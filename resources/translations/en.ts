@@ -1013,4 +1013,27 @@
         <translation>Other message types</translation>
     </message>
 </context>
+<context>
+    <name>AlarmPicShowView</name>
+    <message>
+        <source>报警图片查看</source>
+        <translation>Alarm picture view</translation>
+    </message>
+    <message>
+        <source>没有更多报警消息</source>
+        <translation>No more alarm messages</translation>
+    </message>
+    <message>
+        <source>获取失败</source>
+        <translation>Failed to get</translation>
+    </message>
+    <message>
+        <source>保存成功</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>保存失败</source>
+        <translation>Save failed</translation>
+    </message>
+</context>
 </TS>

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -215,6 +217,29 @@ TEST_F(AlarmPicShowViewTest, FetchPagesAndButtons)
     view->StartGet();
     view->StopGet(true);
     EXPECT_TRUE(area->isVisible());
+}
+
+TEST_F(AlarmPicShowViewTest, EachHintShowsAloneInTheMiddle)
+{
+    Show();
+    const QList<TextHintWidget*> hints = view->findChildren<TextHintWidget*>();
+    const std::function<void()> calls[] = {[&] { view->ShowNoMoreHint(); }, [&] { view->ShowSaveHint(true); },
+                                           [&] { view->ShowSaveHint(false); }};
+    QSet<TextHintWidget*> shown;
+    for (const auto& call : calls) {
+        for (auto* hint : hints)
+            hint->HideHint();
+        call();
+        QList<TextHintWidget*> visible;
+        for (auto* hint : hints) {
+            if (hint->isVisible())
+                visible << hint;
+        }
+        ASSERT_EQ(visible.size(), 1);
+        EXPECT_LE((visible[0]->geometry().center() - view->rect().center()).manhattanLength(), 2);
+        shown.insert(visible[0]);
+    }
+    EXPECT_EQ(shown.size(), 3) << "a hint of its own for each";
 }
 
 TEST_F(AlarmPicShowViewTest, ButtonsAskTheCallerAndDeleteShowsOnRequest)

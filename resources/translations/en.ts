@@ -986,4 +986,85 @@
         <translation>Edit Window</translation>
     </message>
 </context>
+<context>
+    <name>MessageItemWidget</name>
+    <message>
+        <source>人形检测报警</source>
+        <translation>Human detection alarm</translation>
+    </message>
+    <message>
+        <source>移动侦测报警</source>
+        <translation>Motion detection alarm</translation>
+    </message>
+    <message>
+        <source>人体感应报警</source>
+        <translation>Body sensor alarm</translation>
+    </message>
+    <message>
+        <source>哭声侦测报警</source>
+        <translation>Crying detection alarm</translation>
+    </message>
+    <message>
+        <source>密码修改报警</source>
+        <translation>Password change alarm</translation>
+    </message>
+    <message>
+        <source>其它消息类型</source>
+        <translation>Other message types</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmPicShowView</name>
+    <message>
+        <source>报警图片查看</source>
+        <translation>Alarm picture view</translation>
+    </message>
+    <message>
+        <source>没有更多报警消息</source>
+        <translation>No more alarm messages</translation>
+    </message>
+    <message>
+        <source>获取失败</source>
+        <translation>Failed to get</translation>
+    </message>
+    <message>
+        <source>保存成功</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>保存失败</source>
+        <translation>Save failed</translation>
+    </message>
+</context>
+<context>
+    <name>AddAlarmTimeView</name>
+    <message>
+        <source>添加时间段</source>
+        <translation>Add time period</translation>
+    </message>
+    <message>
+        <source>开始时间</source>
+        <translation>Start time</translation>
+    </message>
+    <message>
+        <source>结束时间</source>
+        <translation>End time</translation>
+    </message>
+    <message>
+        <source>时</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
 </TS>

@@ -25,6 +25,8 @@ struct HttpResponse {
     std::string contentType = "application/json";
     std::string body;
     bool dropMidReply = false;  // send headers + half the body, then close
+    std::string contentEncoding = {};  // "Content-Encoding" when set, e.g. "gzip" for a body gzipped already
+    std::size_t repeat = 1;       // the body is sent this many times over, without a copy
 };
 
 class HttpServer {

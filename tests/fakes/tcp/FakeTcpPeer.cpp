@@ -57,6 +57,19 @@ std::string TcpPeerConnection::Receive(std::size_t size)
     return bytes;
 }
 
+std::string TcpPeerConnection::ReceiveSome(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    while (WaitReadable()) {
+        const ssize_t n = ::recv(m_fd, bytes.data(), size, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        return bytes;
+    }
+    return {};
+}
+
 void TcpPeerConnection::StaySilent()
 {
     char chunk[4096];

@@ -16,6 +16,8 @@ public:
     bool Send(const std::string& bytes);
     // Peer thread. Receives exactly size bytes; what arrived before a close or a stop otherwise.
     std::string Receive(std::size_t size);
+    // Peer thread. Waits for bytes and receives what has arrived, up to size.
+    std::string ReceiveSome(std::size_t size);
     // Peer thread. Sends nothing until the client closes or the peer stops.
     void StaySilent();
 

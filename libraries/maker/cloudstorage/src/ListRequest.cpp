@@ -26,7 +26,7 @@ ListReply PostList(const std::string& url, const Json::Value& request, const std
         return reply;
     }
     if (code != 0) {
-        reply.outcome = post.tooLarge() ? ListOutcome::TooLarge : ListOutcome::NoReply;
+        reply.outcome = code == CURLE_FILESIZE_EXCEEDED ? ListOutcome::TooLarge : ListOutcome::NoReply;
         return reply;
     }
     if (post.Status() != 200)

@@ -18,7 +18,7 @@ JsonReply PostJson(const std::string& url, const Json::Value& request, std::size
     Utility::Http::BoundedPost post(url, maxReplyBytes);
     const int code = post.Perform(Json::writeString(writer, request));
     if (code != 0) {
-        reply.outcome = post.tooLarge() ? PostOutcome::TooLarge : PostOutcome::NoReply;
+        reply.outcome = code == CURLE_FILESIZE_EXCEEDED ? PostOutcome::TooLarge : PostOutcome::NoReply;
         return reply;
     }
     if (post.Status() != 200)

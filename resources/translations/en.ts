@@ -986,4 +986,19 @@
         <translation>Edit Window</translation>
     </message>
 </context>
+<context>
+    <name>MainView</name>
+    <message>
+        <source>Vyrano运行中</source>
+        <translation>Vyrano is running</translation>
+    </message>
+    <message>
+        <source>录像中，停止录像并保存?</source>
+        <translation>Recording. Stop recording and save?</translation>
+    </message>
+    <message>
+        <source>停止预览</source>
+        <translation>Stop Preview</translation>
+    </message>
+</context>
 </TS>

@@ -27,14 +27,14 @@ int main(int argc, char* argv[])
     const QString envToken = QString::fromUtf8(qgetenv(kTokenVariable));
     qunsetenv(kTokenVariable);
 
-    // The word is served by an event loop, which needs the application object.
-    QApplication app(argc, argv);
     SharedWord word;
     const auto running = word.ReadPeer();
     if (running && *running != 0) {
         word.WritePeer(0);
         return 0;
     }
+    // The word is served by an event loop, which needs the application object.
+    QApplication app(argc, argv);
     // Nobody answers (none runs, or one is leaving): take the word, waiting for a leaving one.
     if (!word.Hold(running ? kHandOverWaitMs : kHandOverWaitMs / 5))
         return 0;

@@ -76,7 +76,7 @@ TEST_F(MainViewFrameTest, ReLoginHandsOverWithTheKeysOnDisk)
     } cases[] = {{0, "1"}, {1, "2"}, {QVariant(), "1"}, {5, "7"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.loginType.toString().toStdString());
-        QDir(home.path() + "/bin/record").removeRecursively();
+        loginProgram->Forget();
         SetIni("LoginType/loginType", c.loginType);
         SetIni("LoginOutType/type", 7);
         SetIni("AutoFlag/autoFlag", "1");

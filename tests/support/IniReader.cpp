@@ -17,7 +17,7 @@ sys.stdout.write(p.get(section, name))
 )";
     QProcess python;
     python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), file, key});
-    if (!python.waitForFinished(10000) || python.exitCode() != 0)
+    if (!python.waitForFinished(30000) || python.exitCode() != 0)
         return std::nullopt;
     return QString::fromUtf8(python.readAllStandardOutput());
 }

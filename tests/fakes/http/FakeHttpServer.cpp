@@ -74,7 +74,7 @@ struct HttpServer::Connection {
     std::atomic<bool> done{false};
 };
 
-HttpServer::HttpServer(Handler handler)
+HttpServer::HttpServer(Handler handler, uint16_t port)
     : m_handler(std::move(handler))
 {
     if (::pipe(m_wakePipe) != 0)
@@ -83,7 +83,7 @@ HttpServer::HttpServer(Handler handler)
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
+    addr.sin_port = htons(port);
     socklen_t len = sizeof(addr);
     if (m_listenFd < 0 || ::bind(m_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0
         || ::listen(m_listenFd, 64) != 0

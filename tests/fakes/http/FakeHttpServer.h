@@ -33,8 +33,8 @@ class HttpServer {
 public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
 
-    // Test thread. Binds 127.0.0.1 on a free port and serves on its own thread.
-    explicit HttpServer(Handler handler);
+    // Test thread. Binds 127.0.0.1 on port (0: a free one) and serves on its own thread.
+    explicit HttpServer(Handler handler, uint16_t port = 0);
     // Test thread. Stops accepting, ends open connections and joins every thread.
     ~HttpServer();
 

@@ -4,7 +4,7 @@
 //                  [--listen 127.0.0.1:PORT] [--relay ADDR:PORT] [--dispatch ADDR:PORT]
 //                  [--state ADDR:PORT] [--domain-suffix TEXT] [--lifetime SECONDS]
 //                  [--codec h264|h265] [--fps N] [--hd-size WxH] [--sd-size WxH]
-//                  [--hd-file FILE] [--sd-file FILE] [--audio-file FILE|none]
+//                  [--hd-file FILE] [--sd-file FILE] [--audio-file FILE|none] [--card]
 //
 // Port 0 lets the system choose. Once listening it prints one line per role,
 // "<role> <address>:<port>", then "ready", and serves until SIGINT or SIGTERM or the
@@ -13,13 +13,15 @@
 //
 // The device also answers the settings requests (SettingsService) with its stored
 // defaults, and keeps what a client writes.
-// It also takes talk sessions (IntercomService).
+// It also takes talk sessions (IntercomService). With --card its memory card holds a day
+// of recordings of the current (UTC) day, made with ffmpeg at start (MemoryCardService).
 //
 // The live stream plays raw H.264/H.265 files (Annex B) of the given sizes and an ADTS
 // AAC file; streams not given as files are made with ffmpeg at start (2 s, 1280x720 HD,
 // 640x360 SD, AAC at 16000 Hz) in a temporary folder removed at exit.
 #include "DeviceSimulator.h"
 #include "LiveStreamService.h"
+#include "MemoryCardService.h"
 
 #include <algorithm>
 #include <csignal>
@@ -55,6 +57,7 @@ struct Options {
     int lifetime = 600;
     std::map<Fakes::Role, std::string> listeners{{Fakes::Role::Device, "127.0.0.1:0"}};
     StreamOptions stream;
+    bool card = false;
 };
 
 bool ParseSize(const std::string& text, int& width, int& height)
@@ -72,7 +75,8 @@ int Usage()
     std::cerr << "usage: vyr-device-sim --id N [--user U] [--password P] [--listen ADDR:PORT]\n"
                  "       [--relay ADDR:PORT] [--dispatch ADDR:PORT] [--state ADDR:PORT]\n"
                  "       [--domain-suffix TEXT] [--lifetime SECONDS] [--codec h264|h265] [--fps N]\n"
-                 "       [--hd-size WxH] [--sd-size WxH] [--hd-file F] [--sd-file F] [--audio-file F|none]\n";
+                 "       [--hd-size WxH] [--sd-size WxH] [--hd-file F] [--sd-file F] [--audio-file F|none]\n"
+                 "       [--card]\n";
     return 2;
 }
 
@@ -82,6 +86,11 @@ std::optional<Options> Parse(int argc, char** argv)
     bool haveId = false;
     for (int i = 1; i < argc; i += 2) {
         const std::string flag = argv[i];
+        if (flag == "--card") {
+            options.card = true;
+            --i;  // a switch without a value
+            continue;
+        }
         if (i + 1 >= argc)
             return std::nullopt;
         const std::string value = argv[i + 1];
@@ -225,6 +234,12 @@ int main(int argc, char** argv)
         std::cout.flush();
         if (scratch.path.empty() || !PrepareStreams(simulator, options->stream, scratch.path))
             return 1;
+        if (options->card) {
+            auto day = Fakes::MemoryCardService::MakeDay(std::time(nullptr), scratch.path);
+            if (day.empty())
+                return 1;
+            simulator.memoryCard().setRecordings(std::move(day));
+        }
         std::cout << "ready" << std::endl;
 
         const auto end = std::time(nullptr) + options->lifetime;

@@ -155,6 +155,36 @@ MemoryCardService::MemoryCardService(DeviceSimulator& simulator) : m_simulator(s
     }
 }
 
+MemoryCardService::~MemoryCardService()
+{
+    std::vector<std::thread> senders;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_closing = true;
+        senders.swap(m_senders);
+    }
+    m_closingChanged.notify_all();
+    for (auto& sender : senders)
+        sender.join();
+}
+
+void MemoryCardService::sendSpaced(const std::shared_ptr<Connection>& connection,
+                                   std::vector<std::vector<uint8_t>> packets, std::chrono::milliseconds interval)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_closing)
+        return;
+    m_senders.emplace_back([this, connection, packets = std::move(packets), interval] {
+        for (const auto& packet : packets) {
+            std::unique_lock<std::mutex> lock(m_lock);
+            if (m_closingChanged.wait_for(lock, interval, [this] { return m_closing; }))
+                return;
+            lock.unlock();
+            connection->send(packet);
+        }
+    });
+}
+
 void MemoryCardService::setRecordings(std::vector<CardRecording> recordings)
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -306,14 +336,23 @@ void MemoryCardService::searchNewer(Role role, const Request& request, const std
     const PacketBytes& in = request.packet;
     const bool direct = role == Role::Device;
     const bool valid = direct ? sessionValid(role, in, 8, 4) : sessionValid(role, in, 66, 62);
-    sendRelayWaits(role, connection, 32);
+    const CardControls control = controls();
     PacketBytes reply(32);
     reply.setInt32(0, kNewSearchReply);
-    reply.setInt32(4, valid ? controls().openResult : 1011);
+    reply.setInt32(4, valid ? control.openResult : 1011);
     // Bytes 8..31 carry the span back, so the start request names it again.
     const std::size_t span = direct ? 14 : 72;
     reply.setRaw(8, in.raw(span, 12));
     reply.setRaw(20, in.raw(span + 20, 12));
+    if (!direct && control.relayWaitEveryMs > 0) {
+        PacketBytes wait(32);
+        wait.setInt32(0, kRelayWait);
+        std::vector<std::vector<uint8_t>> packets(static_cast<std::size_t>(control.relayWaits), wait.bytes());
+        packets.push_back(reply.bytes());
+        sendSpaced(connection, std::move(packets), std::chrono::milliseconds(control.relayWaitEveryMs));
+        return;
+    }
+    sendRelayWaits(role, connection, 32);
     connection->send(reply.bytes());
 }
 

@@ -56,12 +56,15 @@
 #include "LiveMedia.h"
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Fakes {
@@ -86,6 +89,7 @@ struct CardControls {
     // Search.
     int32_t openResult = 1;                // newer reply 461 result
     int relayWaits = 0;                    // 2000 packets before each search reply (Relay role)
+    int relayWaitEveryMs = 0;              // newer search: the waits and the reply go out this far apart
     int waitBlocks = 0;                    // 462 state 10 / 260 heads before the first block or part
     int blockEntries = 38;                 // newer entries per block
     std::optional<uint16_t> announcedCount; // newer: every block announces this count
@@ -112,6 +116,8 @@ public:
     static constexpr const char* kDefaultStreamKey = "Vyr#Card!12K";
 
     explicit MemoryCardService(DeviceSimulator& simulator);
+    // Any thread but the server's. Ends the delayed sends.
+    ~MemoryCardService();
 
     // Any thread.
     void setRecordings(std::vector<CardRecording> recordings);
@@ -163,6 +169,9 @@ private:
     void sendRelayWaits(Role role, const std::shared_ptr<Connection>& connection, std::size_t size) const;
     void sendNewerBatch(NewerStream& stream, const std::shared_ptr<Connection>& connection);
     void sendOlderWindow(OlderStream& stream, const std::shared_ptr<Connection>& connection);
+    // Sends the packets one after the other, every interval, on a thread of their own.
+    void sendSpaced(const std::shared_ptr<Connection>& connection, std::vector<std::vector<uint8_t>> packets,
+                    std::chrono::milliseconds interval);
 
     DeviceSimulator& m_simulator;
 
@@ -172,6 +181,9 @@ private:
     std::string m_streamKey = kDefaultStreamKey;
     std::map<const Connection*, std::shared_ptr<NewerStream>> m_newer;
     std::map<const Connection*, std::shared_ptr<OlderStream>> m_older;
+    bool m_closing = false;
+    std::condition_variable m_closingChanged;
+    std::vector<std::thread> m_senders;
 };
 
 }  // namespace Fakes

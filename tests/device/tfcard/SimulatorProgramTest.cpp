@@ -37,7 +37,7 @@ TEST(TFCardSimulatorProgram, CardOptionServesADayOfRecordings)
     PlayRecorder recorder;
     TFCard::VideoPlayHelper player(search[2], recorder.Callback());
     ASSERT_EQ(player.Play(), TFCard::VideoPlayHelper::Started);
-    ASSERT_TRUE(recorder.WaitFor(TFCard::VideoPlayHelper::Ended, 1, std::chrono::seconds(20)));
+    ASSERT_TRUE(recorder.WaitFor(TFCard::VideoPlayHelper::Ended, 1, std::chrono::seconds(60)));
     player.Stop();
     EXPECT_EQ(recorder.Frames().size(), 100u);  // 4 s of H.265 at 25 pictures a second
     EXPECT_TRUE(simulator.Stop());

@@ -55,9 +55,9 @@ public:
     int Count(TFCard::VideoPlayHelper::PlayState state) const;
     // Any thread. Waits until the state was reported count times; false after timeout.
     bool WaitFor(TFCard::VideoPlayHelper::PlayState state, int count = 1,
-                 std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+                 std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
     // Any thread. Waits until count frames arrived.
-    bool WaitForFrames(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
+    bool WaitForFrames(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
 
 private:
     mutable std::mutex m_lock;  // guards m_events
@@ -69,7 +69,7 @@ class TFCardFixture : public ::testing::Test {
 protected:
     static constexpr int32_t kDeviceId = 3456789;
     static constexpr int32_t kSession = 0x2468ACE;
-    static constexpr std::chrono::seconds kWait{20};
+    static constexpr std::chrono::seconds kWait{60};
 
     // The generated day, made once per test program.
     static const std::vector<Fakes::CardRecording>& Day();

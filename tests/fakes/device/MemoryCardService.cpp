@@ -621,10 +621,11 @@ void MemoryCardService::sendOlderWindow(OlderStream& stream, const std::shared_p
     const CardControls control = controls();
     const CardRecording& recording = *stream.recording;
     const int window = control.ackFlag >= 2 ? kOldWindow : static_cast<int>(recording.frames.size());
-    std::vector<uint8_t> out;
+    std::vector<std::vector<uint8_t>> frames;
     for (int sent = 0; sent < window && stream.next < recording.frames.size(); ++sent) {
         const std::size_t index = stream.next++;
         const std::string frame = olderFrame(recording, index);
+        std::vector<uint8_t> out;
         if (stream.role == Role::Relay) {
             PacketBytes wait(8);
             wait.setByte(0, 111);
@@ -652,15 +653,24 @@ void MemoryCardService::sendOlderWindow(OlderStream& stream, const std::shared_p
             out.insert(out.end(), frame.begin() + static_cast<std::ptrdiff_t>(offset),
                        frame.begin() + static_cast<std::ptrdiff_t>(offset + size));
         }
+        frames.push_back(std::move(out));
         if (static_cast<int>(index) == control.breakAtFrame) {
-            connection->send(std::move(out));
+            for (auto& bytes : frames)
+                connection->send(std::move(bytes));
             connection->close();
             stream.ended = true;
             return;
         }
     }
-    if (!out.empty())
-        connection->send(std::move(out));
+    if (control.olderFrameIntervalMs > 0) {
+        sendSpaced(connection, std::move(frames), std::chrono::milliseconds(control.olderFrameIntervalMs));
+        return;
+    }
+    std::vector<uint8_t> all;
+    for (const auto& bytes : frames)
+        all.insert(all.end(), bytes.begin(), bytes.end());
+    if (!all.empty())
+        connection->send(std::move(all));
 }
 
 void MemoryCardService::stopOlder(const Request&, const std::shared_ptr<Connection>& connection)

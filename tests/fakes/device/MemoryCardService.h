@@ -109,6 +109,7 @@ struct CardControls {
     int8_t ackFlag = 2;                    // older open reply byte 35
     int16_t modeValue = 2;                 // older frames' acknowledge mode value
     int relayWaitHeads = 0;                // older (Relay role): 111 heads before each frame
+    int olderFrameIntervalMs = 0;          // older: frames of a window go out this far apart
 };
 
 class MemoryCardService {

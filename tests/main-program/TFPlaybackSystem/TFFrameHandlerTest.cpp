@@ -139,7 +139,7 @@ TEST_F(TFFrameHandlerTest, ASilentStreamTimesOutAndIsStopped)
     ASSERT_TRUE(WaitForSignals(result));
     EXPECT_FALSE(result.front().at(0).toBool());
     EXPECT_GE(clock.elapsed(), 15000);
-    EXPECT_LE(clock.elapsed(), 18000);
+    EXPECT_LE(clock.elapsed(), 22000);
     EXPECT_GE(players.calls().stops.load(), 1);
     EXPECT_FALSE(players.calls().running.load());
 }

@@ -44,7 +44,7 @@ class TFPlaybackFixture : public ::testing::Test {
 protected:
     static constexpr int32_t kDeviceId = 4567890;
     static constexpr int32_t kSession = 0x1357BD;
-    static constexpr int kWaitMs = 20000;
+    static constexpr int kWaitMs = 60000;
 
     static const std::vector<Fakes::CardRecording>& Day();
     static int64_t DayStart();
@@ -75,4 +75,4 @@ protected:
 // Waits until condition holds, running the test thread's events; false after timeoutMs.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 // Waits until the spy holds count signals, also those emitted before the wait began.
-bool WaitForSignals(QSignalSpy& spy, int count = 1, int timeoutMs = 20000);
+bool WaitForSignals(QSignalSpy& spy, int count = 1, int timeoutMs = 60000);

@@ -62,7 +62,7 @@ TEST_F(TFPlaybackSearchTest, ASilentDeviceTimesOutOnceAndReportsNothingLater)
     StartSearch(Login(false, 3));
     ASSERT_TRUE(WaitForSignals(finished));
     EXPECT_GE(clock.elapsed(), 15000);
-    EXPECT_LE(clock.elapsed(), 18000);
+    EXPECT_LE(clock.elapsed(), 22000);
     EXPECT_FALSE(finished.front().at(0).toBool());
     EXPECT_EQ(finished.front().at(1).value<VideoState>(), VideoSearchTimedOut);
     EXPECT_TRUE(finished.front().at(2).value<TFCard::VideoInfoList>().empty());

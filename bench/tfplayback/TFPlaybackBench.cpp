@@ -8,6 +8,7 @@
 //
 //   tfplayback_bench [seconds]   length of the recording, default 60
 #include "BenchSupport.h"
+#include "DeviceSimulator.h"
 #include "LiveMedia.h"
 #include "SimulatorProcess.h"
 #include "TFPlaybackSystem.h"

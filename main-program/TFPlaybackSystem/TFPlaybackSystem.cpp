@@ -477,14 +477,16 @@ void TFPlaybackSystem::OnFrame(bool isOld, TFCard::VideoPlayHelper::PlayState st
 
 void TFPlaybackSystem::onSigDecodedFrameV(FrameData frameData)
 {
-    {
-        QMutexLocker locker(&m_lock);
-        m_lastPicture = frameData;
-    }
     if (m_playing)
         emit sigGotFrameV(frameData);
+    const qint64 timestamp = frameData.timestamp;
+    {
+        // The picture is moved, not copied: a 1080p picture is 3 MB.
+        QMutexLocker locker(&m_lock);
+        m_lastPicture = std::move(frameData);
+    }
     emit sigTimeChanged(
-        QDateTime::fromMSecsSinceEpoch(frameData.timestamp, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        QDateTime::fromMSecsSinceEpoch(timestamp, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 void TFPlaybackSystem::onSigDecodedFrameA(FrameData frameData)

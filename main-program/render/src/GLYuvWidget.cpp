@@ -1,6 +1,7 @@
 #include "render/GLYuvWidget.h"
 
 #include "render/PaintArea.h"
+#include "render/YuvShaderSource.h"
 
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -15,63 +16,6 @@
 #include <cmath>
 
 namespace {
-
-const char* const kVertexSource = R"(
-attribute vec4 vertexIn;
-attribute vec2 textureIn;
-varying vec2 textureOut;
-uniform bool isDrawBoundV;
-uniform bool isDirectDrawV;
-uniform mat4 mProject;
-uniform mat4 mModel;
-uniform mat4 mTex;
-void main(void)
-{
-    if (isDrawBoundV) {
-        gl_Position = vertexIn;
-    } else if (isDirectDrawV) {
-        gl_Position = vertexIn;
-        textureOut = textureIn;
-    } else {
-        gl_Position = mProject * mModel * vertexIn;
-        textureOut = (mTex * vec4(textureIn, 1.0, 1.0)).xy;
-    }
-}
-)";
-
-const char* const kFragmentSource = R"(
-varying vec2 textureOut;
-uniform bool isDrawBoundF;
-uniform bool isPixelTypeRGB;
-uniform bool isPixelTypeYUV420P;
-uniform sampler2D texY;
-uniform sampler2D texU;
-uniform sampler2D texV;
-uniform vec4 boundColor;
-void main(void)
-{
-    if (isDrawBoundF) {
-        gl_FragColor = boundColor;
-        return;
-    }
-    vec4 color = vec4(0.0, 0.0, 0.0, 1.0);
-    if (textureOut.x >= 0.0 && textureOut.x <= 1.0 && textureOut.y >= 0.0 && textureOut.y <= 1.0) {
-        if (isPixelTypeRGB) {
-            color = texture2D(texY, textureOut);
-        } else if (isPixelTypeYUV420P) {
-            vec3 yuv;
-            yuv.x = texture2D(texY, textureOut).r;
-            yuv.y = texture2D(texU, textureOut).r - 0.5;
-            yuv.z = texture2D(texV, textureOut).r - 0.5;
-            mat3 toRgb = mat3(1.0, 1.0, 1.0,
-                              0.0, -0.39465, 2.03211,
-                              1.13983, -0.58060, 0.0);
-            color = vec4(toRgb * yuv, 1.0);
-        }
-    }
-    gl_FragColor = color;
-}
-)";
 
 // Full-widget quad for a triangle fan: positions, then texture coordinates with
 // picture row 0 at the top.
@@ -235,12 +179,12 @@ void GLYuvWidget::initializeGL()
 
     m_program = new QOpenGLShaderProgram(this);
     auto* vertexShader = new QOpenGLShader(QOpenGLShader::Vertex, m_program);
-    vertexShader->compileSourceCode(kVertexSource);
+    vertexShader->compileSourceCode(YuvShaderSource::kVertex);
     auto* fragmentShader = new QOpenGLShader(QOpenGLShader::Fragment, m_program);
-    if (!fragmentShader->compileSourceCode(kFragmentSource)) {
+    if (!fragmentShader->compileSourceCode(YuvShaderSource::kFragment)) {
         // OpenGL ES wants a default float precision in fragment shaders.
         fragmentShader->compileSourceCode(QByteArray("precision mediump float;\n") +
-                                          kFragmentSource);
+                                          YuvShaderSource::kFragment);
     }
     m_program->addShader(vertexShader);
     m_program->addShader(fragmentShader);

@@ -74,6 +74,11 @@ bool CModelBase::LogoDecoded()
     return g_logoDecoded;
 }
 
+GLuint CModelBase::LogoTexture(int plane)
+{
+    return g_logoTextures[plane];
+}
+
 bool CModelBase::Init()
 {
     Reset();

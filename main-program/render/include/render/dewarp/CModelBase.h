@@ -101,6 +101,8 @@ public:
 
     // Whether the built-in logo table was decoded in this process.
     static bool LogoDecoded();
+    // The shared logo texture of plane 0..2; 0 when absent.
+    static GLuint LogoTexture(int plane);
 
 protected:
     // Circle extents: the parts of the radius that the picture really holds.

@@ -30,3 +30,20 @@ inline float WrapDegrees(float angle)
         angle += 360.0f;
     return angle;
 }
+
+// The strip models' glide after a fling: a faster speed falls towards +-0.2 and keeps
+// that; a speed below 1e-4 in magnitude stops.
+inline float StripFlingGlide(float speed)
+{
+    if (speed > 0.2f)
+        speed = std::max(speed - (speed > 0.25f ? 0.05f : 0.04f), 0.2f);
+    else if (speed < -0.2f)
+        speed = std::min(speed + (speed < -0.25f ? 0.05f : 0.04f), -0.2f);
+    return std::fabs(speed) < 1e-4f ? 0.0f : speed;
+}
+
+// Without a fling the strip models slow down by 0.05 a frame.
+inline float StripRestGlide(float speed)
+{
+    return std::fabs(speed) <= 1e-6f ? 0.0f : TowardsZero(speed, 0.05f);
+}

@@ -1,7 +1,5 @@
 // The origin and rectangle views drawn on GL against the CPU reference.
-#include "DewarpReference.h"
-#include "GLHarness.h"
-#include "ModelTestSupport.h"
+#include "PixelTestFixture.h"
 
 #include "render/dewarp/CExpandOrigin.h"
 #include "render/dewarp/ExpandRectImage.h"
@@ -13,37 +11,7 @@
 
 namespace {
 
-constexpr int kViewWidth = 640;
-constexpr int kViewHeight = 360;
-
-class FoundationPixelTest : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        harness = std::make_unique<GLHarness>();
-        ASSERT_TRUE(harness->Create(kViewWidth, kViewHeight));
-        fisheye = std::make_unique<FisheyePicture>(FisheyePicture::Make(1280, 720, 640, 360));
-    }
-    static void TearDownTestSuite() { harness.reset(); }
-
-    void SetMesh(CModelBase& model, int mesh)
-    {
-        const QVector3D* v = nullptr;
-        const QVector2D* t = nullptr;
-        const short* i = nullptr;
-        int count = 0, indexCount = 0;
-        harness->meshes.GetVertices(mesh, v, count);
-        harness->meshes.GetTexCoords(mesh, t, count);
-        harness->meshes.GetIndices(mesh, i, indexCount);
-        model.SetMesh(v, t, count, indexCount);
-    }
-
-    static std::unique_ptr<GLHarness> harness;
-    static std::unique_ptr<FisheyePicture> fisheye;
-};
-std::unique_ptr<GLHarness> FoundationPixelTest::harness;
-std::unique_ptr<FisheyePicture> FoundationPixelTest::fisheye;
+using FoundationPixelTest = PixelTestFixture;
 
 // The origin camera from its formulas: the visible part of the circle fills the view.
 ReferenceCamera OriginCamera(int mode, float pan, float radius, float ex, float ey, int w, int h)

@@ -1,5 +1,6 @@
 // The origin and rectangle views drawn on GL against the CPU reference.
 #include "PixelTestFixture.h"
+#include "ReferenceCameras.h"
 
 #include "render/dewarp/CExpandOrigin.h"
 #include "render/dewarp/ExpandRectImage.h"
@@ -12,21 +13,6 @@
 namespace {
 
 using FoundationPixelTest = PixelTestFixture;
-
-// The origin camera from its formulas: the visible part of the circle fills the view.
-ReferenceCamera OriginCamera(int mode, float pan, float radius, float ex, float ey, int w, int h)
-{
-    const float aspect = float(w) / h;
-    const float d = aspect > ex / ey ? 100.0f * ey / radius : 100.0f / aspect * ex / radius;
-    ReferenceCamera camera;
-    camera.projection.perspective(90.0f, aspect, 1.0f, 400.0f);
-    const QVector3D eye = mode == 1 ? QVector3D(0, -d, 0) : QVector3D(0, 0, d);
-    const QVector3D up = mode == 1 ? QVector3D(0, 0, 1) : QVector3D(0, 1, 0);
-    camera.modelView = LookAtMatrix(eye, QVector3D(), up) * MountMatrix(mode);
-    camera.texture = FisheyeTexture(1280, 720, radius, 640, 360, pan);
-    camera.surface = Surface::Disc;
-    return camera;
-}
 
 }  // namespace
 
@@ -46,7 +32,7 @@ TEST_F(FoundationPixelTest, OriginMatchesTheReference)
             const QImage buffers = harness->Draw(model, 0, true);
             const QImage arrays = harness->Draw(model, 0, false);
             const ReferenceImage want =
-                RenderReference(*fisheye, OriginCamera(mode, pan, 360, 360, 360, kViewWidth, kViewHeight), kViewWidth,
+                RenderReference(*fisheye, OriginCamera(mode, pan, 360, float(kViewWidth) / kViewHeight), kViewWidth,
                                 kViewHeight);
             const Comparison result = Compare(buffers, want, buffers.rect());
             EXPECT_TRUE(result.Passes()) << result.Describe();

@@ -1,6 +1,7 @@
 // The perspective, longitude-latitude and transit views drawn on GL against the CPU
 // reference; every camera below is built from the view's formulas, not by the model.
 #include "PixelTestFixture.h"
+#include "ReferenceCameras.h"
 
 #include "render/dewarp/CExpandLnglat360.h"
 #include "render/dewarp/CExpandLnglat360B.h"
@@ -46,24 +47,6 @@ float Radians(float degrees)
     return degrees * float(M_PI) / 180.0f;
 }
 
-ReferenceCamera PerspectiveCamera(int mode, float pan, float tilt, float projectionAngle, float eyeBack, float radius)
-{
-    ReferenceCamera camera;
-    camera.projection.perspective(projectionAngle, kAspect, 1.0f, 400.0f);
-    const float p = Radians(pan), t = Radians(tilt);
-    if (mode == 1) {
-        const QVector3D center(-100 * std::cos(t) * std::sin(p), 100 * std::cos(t) * std::cos(p), 100 * std::sin(t));
-        camera.modelView = LookAtMatrix({0, -eyeBack, 0}, center, {0, 0, 1}) * MountMatrix(1);
-        camera.texture = FisheyeTexture(1280, 720, radius, 640, 360, 0.0f);
-    } else {
-        const QVector3D center(0, 100 * std::cos(t), 100 * std::sin(t));
-        camera.modelView = LookAtMatrix({0, 0, eyeBack}, center, {0, 1, 0}) * MountMatrix(0);
-        camera.texture = FisheyeTexture(1280, 720, radius, 640, 360, pan);
-    }
-    camera.surface = Surface::Hemisphere;
-    return camera;
-}
-
 QMatrix4x4 Ortho(float halfWidth, float halfHeight, float nearPlane, float farPlane)
 {
     QMatrix4x4 m;
@@ -97,7 +80,7 @@ TEST_F(ViewPixelTest, PerspectiveMatchesTheReference)
         model.SetAngle(c.pan, c.tilt);
         const QImage got = harness->Draw(model, 0, true);
         // Mode 0 wraps pan into [-180, 180]; the picture turns the same.
-        ExpectMatches(got, PerspectiveCamera(c.mode, c.pan, c.tilt, 90.0f, 0.0f, 360), *fisheye, 150000);
+        ExpectMatches(got, PerspectiveCamera(c.mode, c.pan, c.tilt, 90.0f, 0.0f, 360, kAspect), *fisheye, 150000);
         EXPECT_EQ(got, harness->Draw(model, 0, false));
     }
 }
@@ -111,16 +94,12 @@ TEST_F(ViewPixelTest, FullPerspectiveOfACutCircle)
     SetMesh(model, 1);
     model.SetAngle(0.0f, -45.0f);
     const QImage got = harness->Draw(model, 0, true);
-    ExpectMatches(got, PerspectiveCamera(0, 0, -45, 0.843f * 90, kEyeBack, 468), *fisheye, 150000);
+    ExpectMatches(got, PerspectiveCamera(0, 0, -45, 0.843f * 90, kEyeBack, 468, kAspect), *fisheye, 150000);
 }
 
 TEST_F(ViewPixelTest, LongitudeLatitudeViewsMatchTheReference)
 {
     harness->Upload(*fisheye);
-    const float cylinderHeight = std::cos(float(M_PI_2) - float(M_PI_4) - float(M_PI) / 6) * 2.2f * std::sqrt(20000.0f);
-    const float a30 = Radians(30);
-    const QVector3D cylinderEye(0, -400 * std::cos(a30), 400 * std::sin(a30));
-
     CExpandLnglat360 strip;
     CExpandLnglat360B whole;
     CExpandLnglatCylinder cylinder;
@@ -130,18 +109,14 @@ TEST_F(ViewPixelTest, LongitudeLatitudeViewsMatchTheReference)
         const char* name;
         CModelBase* model;
         int mesh, texMesh, indexMesh;
-        Surface surface;
-        QMatrix4x4 projection;
-        QVector3D eye;
         float reportedPan;
-        bool rotated;
+        ReferenceCamera camera;
     } cases[] = {
-        {"strip", &strip, 2, 2, 0, Surface::Strip, Ortho(100 * kAspect, 100, 1, 400), {0, 0, 100}, 30, true},
-        {"whole strip", &whole, 2, 2, 0, Surface::Strip, Ortho(314.1592712402344f, 100, 1, 400), {0, 0, 100}, 0, true},
-        {"cylinder", &cylinder, 3, 2, 0, Surface::Cylinder, Ortho(kAspect * cylinderHeight / 2, cylinderHeight / 2, 1, 800),
-         cylinderEye, 70, true},
-        {"horizontal unwrap", &hori, 4, 4, 4, Surface::HoriUnwrap, Ortho(100, 100, 1, 400), {0, 0, 100}, 0, false},
-        {"vertical unwrap", &vert, 5, 5, 5, Surface::VertUnwrap, Ortho(100, 100, 1, 400), {0, 0, 100}, 0, false},
+        {"strip", &strip, 2, 2, 0, 30, StripCamera(30 - 90, 100 * kAspect, 360)},
+        {"whole strip", &whole, 2, 2, 0, 0, StripCamera(-90, 314.1592712402344f, 360)},
+        {"cylinder", &cylinder, 3, 2, 0, 70, CylinderCamera(70 - 90, 360, kAspect)},
+        {"horizontal unwrap", &hori, 4, 4, 4, 0, UnwrapCamera(true, 360)},
+        {"vertical unwrap", &vert, 5, 5, 5, 0, UnwrapCamera(false, 360)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,16 +128,10 @@ TEST_F(ViewPixelTest, LongitudeLatitudeViewsMatchTheReference)
         harness->meshes.GetVertices(c.mesh, v, count);
         harness->meshes.GetTexCoords(c.texMesh, t, count);
         c.model->SetMesh(v, t, count, c.indexMesh == 0 ? 13566 : 13806);
-        if (c.rotated)
+        if (c.indexMesh == 0)
             c.model->SetAngle(c.reportedPan, 0.0f);
         const QImage got = harness->Draw(*c.model, c.indexMesh, true);
-        ReferenceCamera camera;
-        camera.projection = c.projection;
-        camera.modelView = LookAtMatrix(c.eye, {}, {0, 1, 0}) * MountMatrix(0);
-        // The strip models keep pan 90 lower than they report.
-        camera.texture = FisheyeTexture(1280, 720, 360, 640, 360, c.rotated ? c.reportedPan - 90 : 0.0f);
-        camera.surface = c.surface;
-        ExpectMatches(got, camera, *fisheye, 30000);
+        ExpectMatches(got, c.camera, *fisheye, 30000);
     }
 }
 

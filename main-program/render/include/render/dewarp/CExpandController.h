@@ -71,6 +71,10 @@ public:
     void SetPanoCircle(int mode, float x, float y, float r);
     // GUI thread, GL context current: steps the animations and draws every region.
     int Draw();
+    // GUI thread: one animation step of every region's model, and the layout changes
+    // that the models ask for (transits that ended, state 8) and the overview's outline.
+    // Draw runs it first.
+    void StepTransitions();
     // GUI thread: whether the models draw from GL buffer objects (else client arrays).
     void SetBuffersAvailable(bool available) { m_buffersAvailable = available; }
 
@@ -113,7 +117,6 @@ private:
     void ApplyAngles(int mode, int previous, float pan, float tilt, ViewRegion* regions);
     CModelBase* ChoosePairModel(int mode);
     void HandOver(CModelBase* from, CModelBase* to);
-    void StepTransitions();
     bool EnsureBuffers();
     void UploadBuffers();
     bool FirstEntry(int mode);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
 float Radians(float degrees)
 {
     return degrees * float(M_PI) / 180.0f;
@@ -16,6 +14,8 @@ QMatrix4x4 Ortho(float halfWidth, float halfHeight, float nearPlane, float farPl
     m.ortho(-halfWidth, halfWidth, -halfHeight, halfHeight, nearPlane, farPlane);
     return m;
 }
+
+namespace {
 
 float ExtentX(float radius)
 {

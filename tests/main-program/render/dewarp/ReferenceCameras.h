@@ -6,6 +6,10 @@
 constexpr int kFrameWidth = 1280;
 constexpr int kFrameHeight = 720;
 
+float Radians(float degrees);
+// An orthographic box centred on the axis.
+QMatrix4x4 Ortho(float halfWidth, float halfHeight, float nearPlane, float farPlane);
+
 // The origin and overview: the visible part of the circle fills the view.
 ReferenceCamera OriginCamera(int mode, float pan, float radius, float aspect, float zoom = 1.0f);
 ReferenceCamera PerspectiveCamera(int mode, float pan, float tilt, float projectionAngle, float eyeBack, float radius,

@@ -42,18 +42,6 @@ protected:
 constexpr float kAspect = float(kViewWidth) / kViewHeight;
 constexpr float kEyeBack = 19.67303466796875f;
 
-float Radians(float degrees)
-{
-    return degrees * float(M_PI) / 180.0f;
-}
-
-QMatrix4x4 Ortho(float halfWidth, float halfHeight, float nearPlane, float farPlane)
-{
-    QMatrix4x4 m;
-    m.ortho(-halfWidth, halfWidth, -halfHeight, halfHeight, nearPlane, farPlane);
-    return m;
-}
-
 void ExpectMatches(const QImage& got, const ReferenceCamera& camera, const FisheyePicture& picture, int minimumPixels)
 {
     const ReferenceImage want = RenderReference(picture, camera, kViewWidth, kViewHeight);

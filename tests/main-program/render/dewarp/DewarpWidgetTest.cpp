@@ -1,6 +1,6 @@
 // The dewarping mode of the video widget under the X server: the repaint timer, input
 // forwarding, expand modes and every layout's pixels against the CPU reference.
-#include "../GLDriverPin.h"
+#include "../ShownWidget.h"
 #include "FisheyePicture.h"
 #include "ReferenceCameras.h"
 
@@ -38,12 +38,8 @@ class DewarpWidgetTest : public ::testing::Test
 protected:
     void Show(int width, int height)
     {
-        widget = std::make_unique<GLYuvWidget>();
-        widget->resize(width, height);
-        widget->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
-        widget->grabFramebuffer();
-        PinGLDriver();
+        widget = ShowGLYuvWidget(width, height);
+        ASSERT_NE(widget, nullptr);
         ASSERT_NE(widget->Controller(), nullptr);
     }
     // Dewarping of the centred circle, then the picture.

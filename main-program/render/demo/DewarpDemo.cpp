@@ -1,5 +1,7 @@
 #include "DewarpDemo.h"
 
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPainter>
 #include <QtMath>
 
@@ -15,12 +17,17 @@ DewarpDemo::DewarpDemo(QWidget* parent)
 
 bool DewarpDemo::LoadPicture(const QString& path)
 {
-    QImage picture(path);
+    const QImage picture(path);
     if (picture.isNull())
         return false;
+    SetPicture(picture);
+    return true;
+}
+
+void DewarpDemo::SetPicture(const QImage& picture)
+{
     // I420 wants even sizes.
     m_picture = picture.copy(0, 0, picture.width() & ~1, picture.height() & ~1);
-    return true;
 }
 
 bool DewarpDemo::ShowMode(int mode, GLYuvWidget::PanoMode mount)
@@ -39,6 +46,14 @@ QImage DewarpDemo::Snapshot()
     for (int i = 0; i < 90; ++i)
         grabFramebuffer();
     return grabFramebuffer();
+}
+
+void DewarpDemo::DrawFrame()
+{
+    makeCurrent();
+    paintGL();
+    context()->functions()->glFinish();
+    doneCurrent();
 }
 
 QImage DewarpDemo::SyntheticFisheye(int width, int height)

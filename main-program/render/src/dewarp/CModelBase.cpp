@@ -415,6 +415,9 @@ void CModelBase::Draw(int, int x, int y, int width, int height, QOpenGLShaderPro
     DrawOverlays(program, true);
     program->disableAttributeArray("vertexIn");
     program->disableAttributeArray("textureIn");
+    // Later client-memory draws must not read their pointers as offsets into these.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 void CModelBase::DrawArrays(bool yuv, int x, int y, int width, int height, QOpenGLShaderProgram* program,
@@ -443,6 +446,9 @@ void CModelBase::DrawArrays(bool yuv, int x, int y, int width, int height, QOpen
                     texArray.begin() + ownTexBytes);
 
     BindCommon(program, x, y, width, height, texY, texU, texV);
+    // Client pointers are read as offsets while a buffer is bound.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     program->setUniformValue("isPixelTypeRGB", GLint(!yuv));
     program->setUniformValue("isPixelTypeYUV420P", GLint(yuv));
     program->setAttributeArray("vertexIn", reinterpret_cast<const GLfloat*>(vertexArray.data()), 3);

@@ -205,3 +205,42 @@ TEST_F(DewarpWidgetTest, MissingMeshTableDrawsBlack)
     widget->DisablePano();
     EXPECT_LT(BlackShare(widget->grabFramebuffer(), image.rect()), 0.1);
 }
+
+// Without buffer objects the models draw from client arrays, with the same pixels.
+TEST_F(DewarpWidgetTest, ClientArraysDrawTheSamePixels)
+{
+    Show(640, 360);
+    Dewarp();
+    CExpandController* controller = widget->Controller();
+    for (int mode : {4, 6, 13}) {
+        ASSERT_EQ(widget->SetExpandModeHY(mode), 0);
+        controller->SetBuffersAvailable(true);
+        widget->grabFramebuffer();
+        const QImage buffers = widget->grabFramebuffer();
+        controller->SetBuffersAvailable(false);
+        const QImage arrays = widget->grabFramebuffer();
+        EXPECT_EQ(buffers, arrays) << mode;
+        EXPECT_LT(BlackShare(arrays, arrays.rect()), 0.6) << mode;
+    }
+    controller->SetBuffersAvailable(true);
+}
+
+// A circle within 1e-6 of the stored one changes nothing; another circle reaches the
+// models with the next picture and re-fills the buffers.
+TEST_F(DewarpWidgetTest, UnchangedCircleKeepsBuffersAndModels)
+{
+    Show(320, 180);
+    Dewarp();
+    widget->grabFramebuffer();
+    CExpandController* controller = widget->Controller();
+    ASSERT_FALSE(controller->BuffersDirty());
+    controller->SetPanoCircle(0, 640.0000005f, 359.9999995f, 360.0000005f);
+    EXPECT_FALSE(controller->BuffersDirty());
+    EXPECT_FALSE(controller->ParamsDirty());
+    controller->SetPanoCircle(0, 640, 360, 300);
+    EXPECT_TRUE(controller->BuffersDirty());
+    widget->SetDisplay(picture.bytes, picture.width, picture.height);
+    EXPECT_FALSE(controller->ParamsDirty());
+    widget->grabFramebuffer();
+    EXPECT_FALSE(controller->BuffersDirty());
+}

@@ -244,3 +244,18 @@ TEST_F(DewarpWidgetTest, UnchangedCircleKeepsBuffersAndModels)
     widget->grabFramebuffer();
     EXPECT_FALSE(controller->BuffersDirty());
 }
+
+// The rectangle view under the sideways mount shows the picture upright, as under the
+// downward one (turned by the mount its quad would be seen edge-on).
+TEST_F(DewarpWidgetTest, RectangleUnderTheSidewaysMountIsUpright)
+{
+    Show(640, 360);
+    Dewarp(GLYuvWidget::PanoModeInstall1);
+    ASSERT_EQ(widget->SetExpandModeHY(13), 0);
+    widget->grabFramebuffer();
+    const QImage image = widget->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    const ReferenceImage want = RenderReference(picture, RectCamera(1.0f), 640, 360);
+    const Comparison result = Compare(image, want, image.rect());
+    EXPECT_TRUE(result.Passes()) << result.Describe();
+    EXPECT_GT(result.pixels, 200000);
+}

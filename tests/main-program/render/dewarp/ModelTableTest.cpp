@@ -257,3 +257,23 @@ TEST(RectImageTest, DragsPanOnlyWhileZoomedInAndStayInTheLimits)
     EXPECT_NEAR(maxEye, 0.5f * 1920 / 1080, 1e-4);
     EXPECT_NEAR(maxOffset, 0.5f, 1e-5);
 }
+
+// A region without width or height is not drawn: no aspect divides by zero, no NaN
+// reaches the angles or the camera, and the next real size draws normally.
+TEST(ModelBaseTest, EmptyRegionLeavesTheCameraAlone)
+{
+    CExpandOrigin origin;
+    ExpandRectImage rect;
+    for (CModelBase* model : {static_cast<CModelBase*>(&origin), static_cast<CModelBase*>(&rect)}) {
+        Prepare(*model, 0, 1280, 720, 360, 640, 360, 0, 360);
+        model->AddDrag(30.0f, -20.0f);
+        model->AddWheel(60.0f);
+        Layout(*model, 640, 0);
+        Layout(*model, 0, 0);
+        EXPECT_FALSE(std::isnan(model->Pan()) || std::isnan(model->Tilt()));
+        EXPECT_EQ(model->Eye(), QVector3D());
+        Layout(*model, 640, 360);
+        EXPECT_FALSE(std::isnan(model->Eye().x() + model->Eye().y() + model->Eye().z()));
+        EXPECT_NE(model->Eye(), QVector3D());
+    }
+}

@@ -231,8 +231,10 @@ TEST_F(DewarpWidgetTest, UnchangedCircleKeepsBuffersAndModels)
 {
     Show(320, 180);
     Dewarp();
-    widget->grabFramebuffer();
     CExpandController* controller = widget->Controller();
+    // A paint fills the buffers; the start-up transit may still change the layout once.
+    for (int i = 0; i < 5 && (i == 0 || controller->BuffersDirty()); ++i)
+        widget->grabFramebuffer();
     ASSERT_FALSE(controller->BuffersDirty());
     controller->SetPanoCircle(0, 640.0000005f, 359.9999995f, 360.0000005f);
     EXPECT_FALSE(controller->BuffersDirty());

@@ -225,4 +225,29 @@ TEST_F(VyrLoginTest, SecondLoginLeavesTheFirstWindowAndTheStoreAlone)
     EXPECT_TRUE(QTest::qWaitFor([&] { return SharedWord(folder.RunDir()).ReadPeer() == id; }, 5000));
 }
 
+TEST_F(VyrLoginTest, MainProgramStartedWhileTheLoginIsHiddenBringsItBack)
+{
+    ASSERT_TRUE(folder.CopyProgram("Vyr"));
+    folder.Start(first, "VyrLogin", {});
+    const quint32 id = folder.WaitForWindow(first.processId(), QString::fromUtf8("Vyr登录"));
+    ASSERT_NE(id, 0u);
+    // What a window manager does on minimising: unmap the window and mark it iconic.
+    QProcess::execute("python3", {"-c",
+                                  "import ctypes,sys\n"
+                                  "x=ctypes.CDLL('libX11.so.6'); x.XOpenDisplay.restype=ctypes.c_void_p\n"
+                                  "d=ctypes.c_void_p(x.XOpenDisplay(None)); w=ctypes.c_ulong(int(sys.argv[1]))\n"
+                                  "a=ctypes.c_ulong(x.XInternAtom(d,b'WM_STATE',0))\n"
+                                  "v=(ctypes.c_long*2)(3,0)\n"
+                                  "x.XUnmapWindow(d,w); x.XChangeProperty(d,w,a,a,32,0,v,2); x.XSync(d,0)",
+                                  QString::number(id)});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ProgramFolder::VisibleWindows(first.processId(), QString::fromUtf8("Vyr登录")).isEmpty(); },
+        5000));
+
+    EXPECT_EQ(folder.Run("Vyr", {"-M", "N"}), 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return ProgramFolder::VisibleWindows(first.processId(), QString::fromUtf8("Vyr登录")).contains(id); },
+        2000));
+}
+
 }  // namespace

@@ -18,5 +18,7 @@ export VYR_LOOPBACK_ONLY=1
 cd "$root/build/test"
 # -noreset: without it the server resets whenever its last client leaves, and a test that
 # connects during the reset fails with "could not connect to display".
-xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
-  ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"
+# The demo builds the release tree and runs alone, so it comes after the rest.
+xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" sh -c '
+  ctest --output-on-failure --timeout 300 -j "$(nproc)" -LE demo "$@"; rest=$?
+  ctest --output-on-failure --timeout 300 -L demo "$@" && exit $rest' sh "$@"

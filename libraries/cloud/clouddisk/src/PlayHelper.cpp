@@ -75,6 +75,8 @@ void PlayHelper::Stop()
 {
     m_stopRequested = true;
     StopThread();
+    // With no thread to clear it, a flag left set would end the next Play at once.
+    m_stop = false;
 }
 
 PlayHelper::PlayResult PlayHelper::Jump(int position, int)

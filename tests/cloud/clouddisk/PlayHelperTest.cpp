@@ -101,15 +101,7 @@ protected:
         recipe.seconds = 4;
         const auto media = Fakes::LiveMedia::Generate(recipe, s_folder->path().toStdString());
         ASSERT_TRUE(media.has_value());
-        s_recording = new Svc::Recording;
-        s_recording->recTime = kRecTime;
-        s_recording->serverTime = kServerTime;
-        for (const Fakes::MediaFrame& f : media->frames) {
-            const bool video = f.type != 24;
-            s_recording->frames.push_back({static_cast<uint16_t>(f.type), f.offsetMs,
-                                           static_cast<uint16_t>(video ? recipe.width : 0),
-                                           static_cast<uint16_t>(video ? recipe.height : 0), f.data});
-        }
+        s_recording = new Svc::Recording(Svc::Recording::FromLiveMedia(*media, kRecTime, kServerTime));
     }
     static void TearDownTestSuite()
     {

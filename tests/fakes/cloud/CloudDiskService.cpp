@@ -176,6 +176,26 @@ void CloudDiskService::SetThumbnails(const std::string& key, int bucket, const s
     m_thumbnails[{key, bucket}] = urls;
 }
 
+void CloudDiskService::FailThumbnails(int bucket, int result)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_thumbnailFailures[bucket] = result;
+}
+
+CloudDiskService::Recording CloudDiskService::Recording::FromLiveMedia(const LiveMedia& media, int64_t recTime,
+                                                                       int64_t serverTime)
+{
+    Recording r;
+    r.recTime = recTime;
+    r.serverTime = serverTime;
+    for (const MediaFrame& f : media.frames) {
+        const bool video = f.type != 24;
+        r.frames.push_back({static_cast<uint16_t>(f.type), f.offsetMs, static_cast<uint16_t>(video ? media.width : 0),
+                            static_cast<uint16_t>(video ? media.height : 0), f.data});
+    }
+    return r;
+}
+
 void CloudDiskService::AddDownload(int32_t deviceId, int32_t channel, int32_t date, int32_t time, int32_t randNum,
                                    const Download& download)
 {
@@ -392,6 +412,9 @@ HttpResponse CloudDiskService::Image(const SeenRequest& seen)
     std::map<int, std::string> urls;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        const auto failure = m_thumbnailFailures.find(std::stoi(bucketText));
+        if (failure != m_thumbnailFailures.end())
+            return ResultOnly(failure->second);
         const auto it = m_thumbnails.find({key, std::stoi(bucketText)});
         if (it != m_thumbnails.end())
             urls = it->second;

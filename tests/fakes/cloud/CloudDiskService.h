@@ -11,6 +11,7 @@
 #include "AccountService.h"
 #include "FakeHttpServer.h"
 #include "FakeTcpPeer.h"
+#include "LiveMedia.h"
 
 #include <json/value.h>
 
@@ -50,6 +51,9 @@ public:
         int64_t recTime = 0;     // seconds; frame time stamps are recTime * 1000 + offset
         int64_t serverTime = 0;  // the position base of start requests
         std::vector<StreamFrame> frames;  // in stream order
+
+        // Any thread. One pass of a simulated camera's stream as a recording.
+        static Recording FromLiveMedia(const LiveMedia& media, int64_t recTime, int64_t serverTime);
     };
 
     static constexpr int32_t kAnswerInKind = -1;  // 300 for command 200, 302 for 202
@@ -118,6 +122,8 @@ public:
 
     // --- thumbnails ---
     void SetThumbnails(const std::string& key, int bucket, const std::map<int, std::string>& urls);
+    // Every request for bucket answers {"result": result}.
+    void FailThumbnails(int bucket, int result);
 
     // --- downloads ---
     // The file for the request members of entry's record; pieces pace the body.
@@ -174,6 +180,7 @@ private:
     int m_endlessCount = 50;
     std::map<std::string, std::deque<HttpResponse>> m_queued;
     std::map<std::pair<std::string, int>, std::map<int, std::string>> m_thumbnails;
+    std::map<int, int> m_thumbnailFailures;
     std::map<std::string, Download> m_downloads;
     std::map<int32_t, Recording> m_recordings;
     PlayScript m_script;

@@ -64,25 +64,33 @@ int PreviewManager::ReleaseThread::Pending()
     return m_sessions.size();
 }
 
-void PreviewManager::ReleaseThread::DropPending()
+void PreviewManager::ReleaseThread::Finish()
 {
-    QList<PreviewSession> sessions;
     {
         QMutexLocker locker(&m_lock);
-        sessions.swap(m_sessions);
+        m_finishing = true;
     }
+    m_wake.wakeAll();
+    wait();
 }
 
 void PreviewManager::ReleaseThread::run()
 {
-    while (!isInterruptionRequested()) {
-        msleep(kReleasePauseMs);
+    for (;;) {
+        {
+            QMutexLocker locker(&m_lock);
+            if (!m_finishing)
+                m_wake.wait(&m_lock, kReleasePauseMs);
+        }
         for (;;) {
             PreviewSession session;
             {
                 QMutexLocker locker(&m_lock);
-                if (m_sessions.isEmpty())
+                if (m_sessions.isEmpty()) {
+                    if (m_finishing)
+                        return;
                     break;
+                }
                 session = m_sessions.takeFirst();
             }
             if (session.preview)
@@ -115,14 +123,15 @@ PreviewManager::~PreviewManager()
         areaSessions.swap(m_areaSessions);
         devSessions.swap(m_devSessions);
     }
-    // The last copies go here, outside the lock: the decoders end and the streams close.
+    // Outside the lock the decoders end; the streams go to the release thread, which stops
+    // them (each within its short grace) while this thread only waits for it to finish.
+    QList<PreviewSession> copies = areaSessions.values() + devSessions.values();
     areaSessions.clear();
     devSessions.clear();
+    Release(copies);
     m_worker.quit();
     m_worker.wait();
-    m_releaseThread.requestInterruption();
-    m_releaseThread.wait();
-    m_releaseThread.DropPending();
+    m_releaseThread.Finish();
     // Segments already handed over are written before the writer thread ends.
     QList<RecordJob> pending;
     {
@@ -179,11 +188,18 @@ bool PreviewManager::StartPreview(int areaIndex, const LoginInfo& info)
     connect(session.audioDecoder.data(), &FrameDecoder::sigDecodedFrame, this,
             [this, areaIndex, devId, audio](FrameData& sound) { OnSound(areaIndex, devId, audio, sound); });
 
-    QMutexLocker locker(&m_lock);
-    m_areaSessions.insert(areaIndex, session);
-    m_devSessions.insert(devId, session);
-    m_devLogins.insert(devId, info);
-    m_areaLogins.insert(areaIndex, info);
+    bool lost = false;
+    {
+        QMutexLocker locker(&m_lock);
+        m_areaSessions.insert(areaIndex, session);
+        m_devSessions.insert(devId, session);
+        m_devLogins.insert(devId, info);
+        m_areaLogins.insert(areaIndex, info);
+        lost = m_lostWhileStarting == serial;
+    }
+    // A stream lost between its start and this point would otherwise go unreported.
+    if (lost)
+        emit sigReloginToPreview(devId);
     return true;
 }
 
@@ -358,8 +374,11 @@ void PreviewManager::OnFrame(int devId, quint64 serial, const FrameData& frame)
     {
         QMutexLocker locker(&m_lock);
         const auto it = m_devSessions.find(devId);
-        if (it == m_devSessions.end() || it->serial != serial)
+        if (it == m_devSessions.end() || it->serial != serial) {
+            if (frame.type == -1 && serial == m_lastSerial)
+                m_lostWhileStarting = serial;
             return;
+        }
         if (frame.type == -1) {
             locker.unlock();
             emit sigReloginToPreview(devId);
@@ -478,25 +497,58 @@ bool PreviewManager::FeedRecording(int devId, const FrameData& frame)
         list.waiting = false;
     if (list.waiting)
         return false;
-    bool handOver = false;
-    if (IsVideoFrameType(frame.type) && !list.frames.isEmpty()) {
-        const qint64 elapsed = frame.timestamp - list.frames.first().timestamp;
-        // Past ten minutes the segment ends at the next key frame, which opens the next
-        // one, so both files decode from their start; a clock that went back ends it now.
-        handOver = elapsed < 0 || (elapsed > kSegmentMs && key);
+    const qint64 size = static_cast<qint64>(frame.data.size());
+    if (!list.frames.isEmpty()) {
+        bool handOver = false;
+        if (IsVideoFrameType(frame.type)) {
+            const qint64 elapsed = frame.timestamp - list.frames.first().timestamp;
+            // Past ten minutes the segment ends at the next key frame, which opens the next
+            // one, so both files decode from their start; a clock that went back ends it now.
+            handOver = elapsed < 0 || (elapsed > kSegmentMs && key);
+        }
+        const bool full = list.bytes + size > m_recordLimits.bytes || list.frames.size() >= m_recordLimits.frames
+            || m_recordLimits.Now() - list.startedMs >= m_recordLimits.wallMs;
+        if (full && !handOver && !key) {
+            // Memory is full and no key frame came to open the next file: this frame ends
+            // the segment, and the next one waits for a key frame it can decode from.
+            list.frames.append(frame);
+            HandOver(devId, list);
+            list.waiting = true;
+            return true;
+        }
+        if (handOver || full) {
+            HandOver(devId, list);
+            handOver = true;
+        }
+        if (list.frames.isEmpty())
+            list.startedMs = m_recordLimits.Now();
+        list.frames.append(frame);
+        list.bytes += size;
+        return handOver;
     }
-    if (handOver) {
-        RecordJob job;
-        job.devId = devId;
-        job.kind = RecordJob::Segment;
-        job.frames.swap(list.frames);
-        job.startTime = m_recordStartTimes.value(devId);
-        job.pano = list.pano;
-        m_finishedSegments[devId].append(job);
-        m_recordStartTimes.insert(devId, QDateTime::currentDateTime());
-    }
+    list.startedMs = m_recordLimits.Now();
     list.frames.append(frame);
-    return handOver;
+    list.bytes = size;
+    return false;
+}
+
+void PreviewManager::HandOver(int devId, RecordFrameList& list)
+{
+    RecordJob job;
+    job.devId = devId;
+    job.kind = RecordJob::Segment;
+    job.frames.swap(list.frames);
+    job.startTime = m_recordStartTimes.value(devId);
+    job.pano = list.pano;
+    m_finishedSegments[devId].append(job);
+    m_recordStartTimes.insert(devId, QDateTime::currentDateTime());
+    list.bytes = 0;
+}
+
+void PreviewManager::SetRecordLimits(const RecordLimits& limits)
+{
+    QMutexLocker locker(&m_lock);
+    m_recordLimits = limits;
 }
 
 void PreviewManager::OnSegmentReady(int devId)
@@ -551,6 +603,7 @@ void PreviewManager::StopRecord(int devId)
         last.devId = devId;
         last.kind = RecordJob::Last;
         last.frames.swap(it->frames);
+        it->bytes = 0;
         last.startTime = m_recordStartTimes.value(devId);
         last.pano = it->pano;
         jobs.append(last);

@@ -9,6 +9,7 @@
 #include "FrameDataMetaType.h"
 #include "PreviewSession.h"
 #include "RecordJob.h"
+#include "RecordLimits.h"
 #include "devicepreview/PreviewHelper.h"
 
 #include <QDateTime>
@@ -19,6 +20,7 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <functional>
 #include <memory>
@@ -39,28 +41,31 @@ public:
     using PreviewFactory =
         std::function<QSharedPointer<PreviewHelper>(const LoginInfo&, PreviewHelper::FrameCallback)>;
 
-    // Stopped sessions waiting for their stream to be stopped.
+    // Stopped sessions waiting for their stream to be stopped. Each stream is stopped here,
+    // never on the thread that ended its session.
     class ReleaseThread : public QThread {
     public:
         // Any thread.
         void Append(const PreviewSession& session);
         // Any thread. Sessions still waiting.
         int Pending();
-        // Owner thread, after the thread ended. Drops what still waits, without Stop.
-        void DropPending();
+        // Owner thread. Stops what still waits at once, then ends the thread and joins it.
+        void Finish();
 
     protected:
         void run() override;
 
     private:
-        QMutex m_lock;  // guards m_sessions
+        QMutex m_lock;  // guards m_sessions and m_finishing
+        QWaitCondition m_wake;
         QList<PreviewSession> m_sessions;
+        bool m_finishing = false;
     };
 
     // GUI thread. factory: empty for the device library's PreviewHelper.
     explicit PreviewManager(PreviewFactory factory = {});
-    // GUI thread, at program end. Streams are dropped, recordings waiting to be written
-    // are written.
+    // GUI thread, at program end. Streams are stopped on the release thread, recordings
+    // waiting to be written are written.
     ~PreviewManager() override;
 
     // GUI thread. Opens the stream of the device in window areaIndex; true when it runs.
@@ -102,6 +107,9 @@ public:
     // GUI thread. The same for the device of info, into dir (the picture folder when empty).
     bool Screenshot(int areaIndex, const YK::Protocol::Device::Info& info, const QString& dir);
 
+    // GUI thread, before recordings start. The bounds of a segment held in memory.
+    void SetRecordLimits(const RecordLimits& limits);
+
     // Any thread. Release thread's backlog, for tests.
     int PendingReleases();
 
@@ -126,12 +134,17 @@ private:
         QList<FrameData> frames;
         bool waiting = true;  // until the first key frame
         RecordPano pano;
+        qint64 bytes = 0;     // payload of frames
+        qint64 startedMs = 0; // on the limits' clock, at the first frame
+
     };
 
     // Library threads.
     void OnFrame(int devId, quint64 serial, const FrameData& frame);
     // Under m_lock. Adds the frame to a running recording; true when a segment was handed over.
     bool FeedRecording(int devId, const FrameData& frame);
+    // Under m_lock. Moves the gathered frames into a segment for the writer.
+    void HandOver(int devId, RecordFrameList& list);
     // Manager thread.
     void OnPicture(int areaIndex, int devId, const FrameDecoder* source, FrameData& picture);
     void OnSound(int areaIndex, int devId, const FrameDecoder* source, FrameData& sound);
@@ -159,7 +172,9 @@ private:
     QMap<int, QList<RecordJob>> m_finishedSegments;
     QMap<int, FrameData> m_recordThumbnails;
     QMap<int, QDateTime> m_recordStartTimes;
+    RecordLimits m_recordLimits;
     quint64 m_lastSerial = 0;
+    quint64 m_lostWhileStarting = 0;  // serial of a stream lost before its session was stored
 
     ReleaseThread m_releaseThread;
     std::unique_ptr<RecordWriterThread> m_writer;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -101,12 +102,24 @@ bool Write(const QString& path, const QList<FrameData>& frames, const RecordPano
     return writer.Close() == 0;
 }
 
+bool IsRecordingName(const QString& fileName)
+{
+    // "<id>_<time>.mp4", or "<id>-<time>_<n>.mp4" when the first name was taken.
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\d+(_\d{4}-\d{2}-\d{2}_\d{2}-\d{2}-\d{2}|-\d{4}-\d{2}-\d{2}_\d{2}-\d{2}-\d{2}_\d+)\.mp4$)"));
+    return pattern.match(fileName).hasMatch();
+}
+
 bool DeleteOldest(const QString& folder)
 {
     const QDir dir(folder);
     if (!dir.exists())
         return false;
-    const auto files = dir.entryInfoList({QStringLiteral("*.mp4")}, QDir::Files);
+    QFileInfoList files = dir.entryInfoList({QStringLiteral("*.mp4")}, QDir::Files);
+    // Downloads and the user's own videos share the folder: only our recordings go.
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [](const QFileInfo& file) { return !IsRecordingName(file.fileName()); }),
+                files.end());
     if (files.isEmpty())
         return false;
     const auto oldest = std::min_element(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {

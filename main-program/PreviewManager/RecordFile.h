@@ -15,8 +15,13 @@ QString Name(const QString& folder, int devId, const QDateTime& startTime);
 // frame's time. False when no file was finished (no key frame, or the writer failed).
 bool Write(const QString& path, const QList<YK::Protocol::Device::FrameData>& frames, const RecordPano& pano);
 
-// Any thread. Removes the "*.mp4" of folder with the oldest modification time; false
-// when the folder is missing, holds none or the removal failed.
+// Any thread. Whether a file name is one Name gives: device id, start time, an optional
+// counter, ".mp4".
+bool IsRecordingName(const QString& fileName);
+
+// Any thread. Removes the recording of this program in folder (a name IsRecordingName
+// takes) with the oldest modification time; any other file is never touched. False when
+// the folder is missing, holds none or the removal failed.
 bool DeleteOldest(const QString& folder);
 
 }  // namespace RecordFile

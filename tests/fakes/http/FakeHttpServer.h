@@ -29,14 +29,16 @@ struct HttpResponse {
     int delayMs = 0;            // a stall before anything is sent; ends early when the server stops
     std::vector<std::size_t> pieces{};  // send the body in pieces of these sizes (the rest last)...
     int pieceGapMs = 0;               // ...pausing this long after each
+    std::string contentEncoding = {};  // "Content-Encoding" when set, e.g. "gzip" for a body gzipped already
+    std::size_t repeat = 1;       // the body is sent this many times over, without a copy
 };
 
 class HttpServer {
 public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
 
-    // Test thread. Binds 127.0.0.1 on a free port and serves on its own thread.
-    explicit HttpServer(Handler handler);
+    // Test thread. Binds 127.0.0.1 on port (0: a free one) and serves on its own thread.
+    explicit HttpServer(Handler handler, uint16_t port = 0);
     // Test thread. Stops accepting, ends open connections and joins every thread.
     ~HttpServer();
 

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include <map>
+#include <set>
 #include <memory>
 
 using YK::Protocol::Device::FrameData;
@@ -20,6 +23,7 @@ struct Recording {
     std::map<int, qint64> accepted;
     std::map<int, qreal> volume;
     std::map<int, bool> ready;
+    std::set<QThread*> threads;  // every thread an output was made, used or deleted on
 };
 
 // Records what it is given and, when it wraps a device output, passes it on.
@@ -31,12 +35,19 @@ public:
     {
         QMutexLocker locker(&m_recording->lock);
         m_recording->ready[m_rate] = IsReady();
+        m_recording->threads.insert(QThread::currentThread());
+    }
+    ~RecordingPort() override
+    {
+        QMutexLocker locker(&m_recording->lock);
+        m_recording->threads.insert(QThread::currentThread());
     }
     bool IsReady() const override { return m_device ? m_device->IsReady() : m_ready; }
     qint64 Write(const char* data, qint64 length) override
     {
         const qint64 taken = m_device ? m_device->Write(data, length) : length;
         QMutexLocker locker(&m_recording->lock);
+        m_recording->threads.insert(QThread::currentThread());
         m_recording->written[m_rate].insert(m_recording->written[m_rate].end(), data, data + length);
         m_recording->accepted[m_rate] += taken;
         return taken;
@@ -46,6 +57,7 @@ public:
         if (m_device)
             m_device->SetVolume(volume);
         QMutexLocker locker(&m_recording->lock);
+        m_recording->threads.insert(QThread::currentThread());
         m_recording->volume[m_rate] = volume;
     }
 
@@ -63,6 +75,12 @@ FrameData Block(int type, bool audio16k, std::vector<char> data = {1, 2, 3, 4})
     frame.audio16k = audio16k;
     frame.data = std::move(data);
     return frame;
+}
+
+// Returns once everything handed to the outputs' thread so far has been done there.
+void Settle(AudioOut& out)
+{
+    ASSERT_TRUE(QMetaObject::invokeMethod(&out, [] {}, Qt::BlockingQueuedConnection));
 }
 
 TEST(AudioOut, RoutesEachBlockByFrameTypeAndRateSelector)
@@ -89,6 +107,7 @@ TEST(AudioOut, RoutesEachBlockByFrameTypeAndRateSelector)
             before = recording->written;
         }
         out.GetAudioFrameSlot(Block(c.type, c.audio16k, {marker, marker}));
+        Settle(out);
         QMutexLocker locker(&recording->lock);
         for (int rate : AudioOut::kSampleRates) {
             std::vector<char> expected = before[rate];
@@ -113,6 +132,7 @@ TEST(AudioOut, DropsEmptyBlocksAndBlocksForOutputsThatAreNotReady)
     out.GetAudioFrameSlot(Block(22, false, {}));
     out.GetAudioFrameSlot(Block(22, true));
     out.GetAudioFrameSlot(Block(24, true));
+    Settle(out);
     QMutexLocker locker(&recording->lock);
     EXPECT_EQ(recording->written.count(8000), 0u);
     EXPECT_EQ(recording->written.count(16000), 0u);
@@ -126,6 +146,7 @@ TEST(AudioOut, VolumeReachesAllThreeOutputs)
         return std::make_unique<RecordingPort>(rate, recording, nullptr, true);
     });
     out.SetVolume(0.0);
+    Settle(out);
     QMutexLocker locker(&recording->lock);
     ASSERT_EQ(recording->volume.size(), 3u);
     for (int rate : AudioOut::kSampleRates)
@@ -144,6 +165,33 @@ TEST(AudioOut, QueuedBlocksReachTheirOutput)
     EXPECT_EQ(recording->written[16000].size(), 4u);
 }
 
+TEST(AudioOut, OutputsAreMadeUsedAndDeletedOnTheObjectsOwnThreadAlone)
+{
+    auto recording = std::make_shared<Recording>();
+    for (QObject* parent : {static_cast<QObject*>(nullptr), static_cast<QObject*>(new QObject)}) {
+        {
+            AudioOut out(parent, [recording](int rate) {
+                return std::make_unique<RecordingPort>(rate, recording, nullptr, true);
+            });
+            // From this thread, directly and through a queued call, as the players do.
+            out.GetAudioFrameSlot(Block(21, false));
+            out.SetVolume(0.3);
+            ASSERT_TRUE(QMetaObject::invokeMethod(&out, "GetAudioFrameSlot", Qt::QueuedConnection,
+                                                  Q_ARG(YK::Protocol::Device::FrameData, Block(24, true))));
+            if (!parent)
+                Settle(out);
+        }
+        const bool parented = parent != nullptr;
+        delete parent;
+        QMutexLocker locker(&recording->lock);
+        if (!parented)
+            EXPECT_EQ(recording->written[32000].size(), 4u);
+        EXPECT_EQ(recording->threads.size(), 1u);
+        EXPECT_EQ(recording->threads.count(QThread::currentThread()), 0u);
+        recording->threads.clear();
+    }
+}
+
 // Needs the sound server that the test set-up starts (a PulseAudio null sink).
 TEST(AudioOutDevice, AllThreeOutputsOpenOnTheDefaultDeviceAndTakeABlock)
 {
@@ -157,6 +205,7 @@ TEST(AudioOutDevice, AllThreeOutputsOpenOnTheDefaultDeviceAndTakeABlock)
     out.GetAudioFrameSlot(Block(22, false, std::vector<char>(320, 0)));
     out.GetAudioFrameSlot(Block(22, true, std::vector<char>(640, 0)));
     out.GetAudioFrameSlot(Block(24, true, std::vector<char>(1280, 0)));
+    Settle(out);
     QMutexLocker locker(&recording->lock);
     const std::map<int, qint64> sizes{{8000, 320}, {16000, 640}, {32000, 1280}};
     for (int rate : AudioOut::kSampleRates) {

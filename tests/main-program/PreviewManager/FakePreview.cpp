@@ -27,6 +27,7 @@ FakePreview::FakePreview(const YK::Protocol::Device::LoginInfo& info, FrameCallb
 FakePreview::~FakePreview()
 {
     std::lock_guard<std::mutex> guard(m_script.lock);
+    m_script.deletedOn.push_back(QThread::currentThread());
     m_script.live.erase(std::remove(m_script.live.begin(), m_script.live.end(), this), m_script.live.end());
 }
 
@@ -50,6 +51,7 @@ void FakePreview::Stop()
     {
         std::lock_guard<std::mutex> guard(m_script.lock);
         m_script.stopsAtMs.push_back(m_script.clock.elapsed());
+        m_script.stoppedOn.push_back(QThread::currentThread());
         delay = m_script.stopDelayMs;
     }
     QThread::msleep(static_cast<unsigned long>(delay));

@@ -5,6 +5,7 @@
 #include "PreviewManager.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <atomic>
 #include <mutex>
@@ -23,6 +24,8 @@ struct PreviewScript {
     std::vector<bool> starts;         // hd of every Start and Restart
     std::vector<std::tuple<int, int, int>> commands;  // (kind, value, speed)
     std::vector<qint64> stopsAtMs;    // when Stop was entered, on the clock below
+    std::vector<QThread*> stoppedOn;  // the thread of each Stop
+    std::vector<QThread*> deletedOn;  // the thread each fake was deleted on
     QElapsedTimer clock;
 
     PreviewScript() { clock.start(); }

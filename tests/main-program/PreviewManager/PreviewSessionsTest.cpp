@@ -106,6 +106,24 @@ TEST_F(SimulatorSessionTest, DroppedLinkAsksForANewLogin)
     EXPECT_TRUE(manager->HasAreaSession(0));
 }
 
+TEST_F(SimulatorSessionTest, FailureOnTheStreamThreadAsksForANewLogin)
+{
+    // The library's callback fails on the stream's first frames as an allocation would.
+    std::atomic<int> frames{0};
+    PreviewManager faulty([&frames](const LoginInfo& info, PreviewHelper::FrameCallback callback) {
+        return QSharedPointer<PreviewHelper>::create(info, [&frames, callback](const FrameData& frame) {
+            if (frame.type != -1 && ++frames == 3)
+                throw std::bad_alloc();
+            callback(frame);
+        });
+    });
+    ManagerProbe faultyProbe(faulty);
+    ASSERT_TRUE(faulty.StartPreview(0, LoggedIn()));
+    ASSERT_TRUE(faultyProbe.WaitFor([&] { return !faultyProbe.relogins.empty(); }));
+    EXPECT_EQ(faultyProbe.relogins, std::vector<int>{kSimDevice});
+    EXPECT_TRUE(faulty.HasAreaSession(0));
+}
+
 TEST_F(SimulatorSessionTest, FailedStartReportsConnectingThenFailureAndLeavesNoSession)
 {
     sim->liveStream().setStartResult(1017);
@@ -158,6 +176,22 @@ TEST_F(SessionTest, TenStopsReturnAtOnceAndAreStoppedOneAfterTheOther)
     EXPECT_LE(script.stopsAtMs.front() - calledAt, 600);
     for (std::size_t i = 1; i < script.stopsAtMs.size(); ++i)
         EXPECT_GE(script.stopsAtMs[i] - script.stopsAtMs[i - 1], 45) << i;
+}
+
+TEST_F(SessionTest, EndingTheManagerStopsEveryStreamOnTheReleaseThread)
+{
+    script.stopDelayMs = 50;
+    ASSERT_NE(StartFake(0, 21), nullptr);
+    ASSERT_NE(StartFake(1, 22), nullptr);
+    manager.reset();
+    std::lock_guard<std::mutex> guard(script.lock);
+    EXPECT_TRUE(script.live.empty());
+    ASSERT_EQ(script.stoppedOn.size(), 2u);
+    ASSERT_EQ(script.deletedOn.size(), 2u);
+    for (QThread* thread : script.stoppedOn)
+        EXPECT_NE(thread, QThread::currentThread());
+    for (QThread* thread : script.deletedOn)
+        EXPECT_NE(thread, QThread::currentThread());
 }
 
 TEST_F(SessionTest, StoppingWhatDoesNotRunEmitsNothing)
@@ -217,11 +251,13 @@ TEST_F(SessionTest, AStoppedStreamNeverFeedsTheDevicesNextSession)
     manager->StopPreview(kArea);
     FakePreview* next = StartFake(kArea, kDevice);
     ASSERT_NE(next, nullptr);
-    FeedVideo(old, 0, 10, 1700000000000);
-    QTest::qWait(300);
-    EXPECT_TRUE(probe->pictures.empty());
+    // The old stream's frames go first: had they reached the new session, their pictures
+    // would come before those of the new stream.
+    FeedVideo(old, 0, 10, 1600000000000);
     FeedVideo(next, 0, 10, 1700000000000);
     ASSERT_TRUE(WaitForPictures(kArea, 10));
+    for (const auto& picture : probe->pictures)
+        EXPECT_GE(picture.timestamp, 1700000000000);
 }
 
 TEST_F(SessionTest, StartAsksForAudioAndTheQualityOfTheHdTable)
@@ -280,12 +316,13 @@ TEST_F(SessionTest, TimeStampsBeyondTheCenturyAreDropped)
         key.timestamp = stamp;
         preview->Feed(key);
     }
-    QTest::qWait(300);
-    EXPECT_TRUE(probe->pictures.empty());
     key.timestamp = 4102416000000;
     preview->Feed(key);
     ASSERT_TRUE(WaitForPictures(kArea, 1));
+    // The dropped frames went in first: had one passed, its picture would lead.
     EXPECT_EQ(probe->pictures.front().timestamp, 4102416000000);
+    Deliver();
+    EXPECT_EQ(probe->pictures.size(), 1u);
 }
 
 TEST_F(SessionTest, AnOverfullDecoderGetsKeyFramesOnly)
@@ -305,8 +342,13 @@ TEST_F(SessionTest, AnOverfullDecoderGetsKeyFramesOnly)
         FeedVideo(preview, fed, fed + 50, 1700000000000);
     qInstallMessageHandler(previous);
     EXPECT_GT(overflowLines.load(), 0);
-    ASSERT_TRUE(WaitForPictures(kArea, 1));
-    QTest::qWait(1000);
+    // A last key frame marks the end of the burst; once its picture is shown, all is decoded.
+    auto marker = TestStream::VideoFrames(TestStream::Small(), 0).front();
+    marker.timestamp = 1800000000000;
+    ASSERT_TRUE(probe->WaitFor([&] {
+        preview->Feed(marker);
+        return !probe->pictures.empty() && probe->pictures.back().timestamp == marker.timestamp;
+    }));
     EXPECT_LT(probe->pictures.size(), static_cast<std::size_t>(fed) / 2) << fed << " frames fed";
 }
 
@@ -321,9 +363,14 @@ TEST_F(SessionTest, PanoramicDevicesReportThePictureTimeInUtc)
     round->Feed(key);
     ASSERT_TRUE(WaitForPictures(0, 1) && WaitForPictures(1, 1));
     ASSERT_TRUE(probe->WaitFor([&] { return !probe->times.empty(); }));
-    QTest::qWait(100);
-    ASSERT_EQ(probe->times.size(), 1u);
-    EXPECT_EQ(probe->times.front(), std::make_pair(QString("2024-03-05 07:08:09"), 1));
+    // Both windows show a second picture; only the panoramic one reports its time again.
+    auto next = key;
+    next.timestamp = base + 1000;
+    flat->Feed(next);
+    round->Feed(next);
+    ASSERT_TRUE(WaitForPictures(0, 2) && WaitForPictures(1, 2));
+    ASSERT_TRUE(probe->WaitFor([&] { return probe->times.size() >= 2; }));
+    EXPECT_EQ(probe->times, (std::vector<std::pair<QString, int>>{{"2024-03-05 07:08:09", 1}, {"2024-03-05 07:08:10", 1}}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "DiskSpace.h"
 #include "ManagerFixture.h"
 #include "RecordFile.h"
+#include "RecordLimits.h"
 #include "MediaTool.h"
 #include "SavePaths.h"
 #include "SimulatedCamera.h"
@@ -21,6 +22,13 @@
 
 #include <atomic>
 #include <cmath>
+
+#if defined(__SANITIZE_ADDRESS__)
+// From the address sanitizer's runtime: bytes allocated and not yet freed.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 using namespace YK::Protocol::Device;
 
@@ -129,6 +137,87 @@ INSTANTIATE_TEST_SUITE_P(
         SegmentCase{"NothingCountsBeforeTheFirstKeyFrame", {{1, 0, 0}, {2, 700000, 0}, {0, 700040, 0}, {1, 1300080, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- segments bounded in memory, whatever the time stamps say ----
+
+struct BoundStep {
+    int frame;      // index into the small stream's video frames (key frames 0, 10, 20)
+    qint64 wallMs;  // the recording clock when it arrives
+    int handOvers;
+};
+
+struct BoundCase {
+    const char* name;
+    qint64 bytes;
+    int frames;
+    qint64 wallMs;
+    std::vector<BoundStep> steps;
+};
+
+void PrintTo(const BoundCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SegmentBound : public ManagerFixture, public ::testing::WithParamInterface<BoundCase> {};
+
+TEST_P(SegmentBound, HandsOverAtTheBoundWithAFrozenDeviceClock)
+{
+    const BoundCase c = GetParam();
+    auto now = std::make_shared<std::atomic<qint64>>(0);
+    RecordLimits limits;
+    limits.bytes = c.bytes;
+    limits.frames = c.frames;
+    limits.wallMs = c.wallMs;
+    limits.clock = [now] { return now->load(); };
+    manager->SetRecordLimits(limits);
+    FakePreview* preview = StartFake(kArea, kDevice);
+    ASSERT_NE(preview, nullptr);
+    manager->StartRecord(kDevice, kArea);
+    const auto video = TestStream::VideoFrames(TestStream::Small(), kBase);
+    for (const BoundStep& step : c.steps) {
+        *now = step.wallMs;
+        FrameData frame = video[static_cast<std::size_t>(step.frame)];
+        frame.timestamp = kBase;  // the device's clock is stuck
+        preview->Feed(frame);
+        Deliver();
+        EXPECT_EQ(probe->autoRecords, step.handOvers) << "after frame " << step.frame << " at " << step.wallMs;
+    }
+    // What was gathered is written: every handed-over segment and the last one.
+    manager->StopRecord(kDevice);
+    const std::size_t files = static_cast<std::size_t>(c.steps.back().handOvers) + 1;
+    ASSERT_TRUE(probe->WaitFor([&] { return probe->recordsWritten.size() == files; }));
+    for (const auto& written : probe->recordsWritten)
+        EXPECT_TRUE(written.ok) << written.fileName.toStdString();
+}
+
+constexpr qint64 kNoBytes = qint64(1) << 40;
+constexpr int kNoFrames = 1 << 30;
+constexpr qint64 kNoWall = qint64(1) << 40;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SegmentBound,
+    ::testing::Values(
+        BoundCase{"FrameCapEndsTheSegmentAtTheNextKeyFrame", kNoBytes, 3, kNoWall,
+                  {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {10, 0, 1}, {11, 0, 1}}},
+        BoundCase{"FrameCapWithoutAKeyFrameEndsAtTheFrameAndWaitsForOne", kNoBytes, 3, kNoWall,
+                  {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 1}, {4, 0, 1}, {5, 0, 1}, {10, 0, 1}, {11, 0, 1}, {12, 0, 1},
+                   {13, 0, 2}, {20, 0, 2}}},
+        BoundCase{"ByteCapEndsTheSegment", 1, kNoFrames, kNoWall, {{0, 0, 0}, {10, 0, 1}, {20, 0, 2}}},
+        BoundCase{"WallClockEndsTheSegment", kNoBytes, kNoFrames, 1000,
+                  {{0, 0, 0}, {1, 500, 0}, {2, 999, 0}, {3, 1000, 1}, {4, 1500, 1}, {10, 1600, 1}, {11, 2599, 1},
+                   {12, 2600, 2}, {20, 2700, 2}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+qint64 HeapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<qint64>(__sanitizer_get_current_allocated_bytes());
+#else
+    const auto info = mallinfo2();
+    return static_cast<qint64>(info.uordblks + info.hblkhd);
+#endif
+}
+
 using RecordTest = ManagerFixture;
 
 TEST_F(RecordTest, HandOverAtAKeyFrameLosesNoFrame)
@@ -157,6 +246,56 @@ TEST_F(RecordTest, HandOverAtAKeyFrameLosesNoFrame)
     // Each file's box is stamped with its own first frame.
     EXPECT_EQ(ReadPanoBox(first).time, kBase);
     EXPECT_EQ(ReadPanoBox(second).time, kBase + 600000 + 20 * 40);
+}
+
+TEST_F(RecordTest, FrozenDeviceClockYieldsReadableSegmentsAndBoundedMemory)
+{
+    // A lower byte cap than the program's keeps the run short; the rule is the same.
+    RecordLimits limits;
+    limits.bytes = qint64(8) << 20;
+    manager->SetRecordLimits(limits);
+    FakePreview* preview = StartFake(kArea, kDevice);
+    ASSERT_NE(preview, nullptr);
+    manager->StartRecord(kDevice, kArea);
+    std::vector<FrameData> keys;
+    for (const FrameData& frame : TestStream::VideoFrames(TestStream::Large(), kBase)) {
+        if (frame.type == 0)
+            keys.push_back(frame);
+    }
+    ASSERT_FALSE(keys.empty());
+
+    const qint64 before = HeapInUse();
+    qint64 peak = 0;
+    qint64 fed = 0;
+    for (std::size_t n = 0; fed < 6 * limits.bytes; ++n) {
+        FrameData frame = keys[n % keys.size()];
+        frame.timestamp = kBase;
+        fed += static_cast<qint64>(frame.data.size());
+        preview->Feed(frame);
+        if (n % 256 == 255) {
+            // A camera sends far slower than this loop: the decoder and the writer keep up
+            // with it live, so each picture is shown and each segment written before going on.
+            ASSERT_TRUE(probe->WaitFor(
+                [&] {
+                    return probe->pictures.size() == n + 1
+                        && probe->recordsWritten.size() == static_cast<std::size_t>(probe->autoRecords);
+                },
+                60000));
+            peak = std::max(peak, HeapInUse() - before);
+        }
+    }
+    manager->StopRecord(kDevice);
+    ASSERT_TRUE(probe->WaitFor(
+        [&] { return probe->recordsWritten.size() == static_cast<std::size_t>(probe->autoRecords) + 1; }, 60000));
+
+    EXPECT_GE(probe->autoRecords, 5);
+    EXPECT_LT(peak, 3 * limits.bytes) << "held " << peak << " bytes after " << fed << " bytes fed";
+    for (const auto& written : probe->recordsWritten) {
+        ASSERT_TRUE(written.ok);
+        const QJsonObject video = Stream(written.fileName, "video");
+        EXPECT_EQ(video["codec_name"].toString(), "h264") << written.fileName.toStdString();
+        EXPECT_GT(video["nb_read_frames"].toString().toInt(), 0) << written.fileName.toStdString();
+    }
 }
 
 TEST_F(RecordTest, StopRecordWritesAfterThePreviewEndedWithTheValuesOfItsStart)
@@ -209,12 +348,16 @@ TEST_F(RecordTest, MissingRecordFolderEndsTheRecordingWithoutAFile)
     ASSERT_TRUE(probe->WaitFor([&] { return probe->dirMissing == 1; }));
     ASSERT_EQ(probe->recordFinishes.size(), 1u);
     EXPECT_TRUE(probe->recordFinishes[0].image.isNull());
-    // The recording is over: a second stop finds nothing.
+    // The recording is over: a second stop finds nothing. A new recording's stop, later on
+    // the same path, shows it: its file is the only one and its report the second.
     SavePaths::SetRecordPathUrl(QUrl::fromLocalFile(records.path() + "/").toString());
     manager->StopRecord(kDevice);
-    QTest::qWait(300);
-    EXPECT_TRUE(probe->recordsWritten.empty());
-    EXPECT_EQ(probe->recordFinishes.size(), 1u);
+    manager->StartRecord(kDevice, kArea);
+    FeedVideo(preview, 0, 10, kBase);
+    manager->StopRecord(kDevice);
+    ASSERT_TRUE(probe->WaitFor([&] { return !probe->recordsWritten.empty(); }));
+    EXPECT_EQ(probe->recordsWritten.size(), 1u);
+    EXPECT_EQ(probe->recordFinishes.size(), 2u);
 }
 
 TEST(RecordFileTest, ListsStartingWithSoundAndOtherFramesAreWrittenFromTheFirstKeyFrame)
@@ -239,6 +382,23 @@ TEST(RecordFileTest, ListsStartingWithSoundAndOtherFramesAreWrittenFromTheFirstK
     // Without a key frame there is no file.
     EXPECT_FALSE(RecordFile::Write(folder.filePath("none.mp4"), {video[1], audio[0]}, RecordPano{}));
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("none.mp4")));
+}
+
+TEST(RecordFileTest, LoopDeletionKnowsEveryNameTheProgramGivesAndNoOther)
+{
+    QTemporaryDir folder;
+    const QDateTime start(QDate(2024, 2, 29), QTime(23, 59, 58));
+    // The first name and the numbered ones that follow when it is taken.
+    for (int i = 0; i < 3; ++i) {
+        const QString path = RecordFile::Name(folder.path(), 4711, start);
+        EXPECT_TRUE(RecordFile::IsRecordingName(QFileInfo(path).fileName())) << path.toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    for (const char* name : {"holiday.mp4", "4711_2024-02-29_23-59-58.mp4.part", "4711_2024-02-29_23-59-58.MP4",
+                             "x4711_2024-02-29_23-59-58.mp4", "4711_2024-02-29.mp4", "4711-2024-02-29_23-59-58.mp4",
+                             "../4711_2024-02-29_23-59-58.mp4"})
+        EXPECT_FALSE(RecordFile::IsRecordingName(name)) << name;
 }
 
 TEST(RecordFileTest, DeviceSoundKeepsItsRate)
@@ -315,9 +475,13 @@ TEST_F(RecordTest, AFileBeingWrittenHoldsUpNoStreamAndNoCall)
 // ---- free space ----
 
 // Free space starts at a given value and grows by 0.3 GiB with every deleted old recording.
-constexpr int kOldRecordings = 3;
 constexpr double kFreedPerFile = 0.3;
 constexpr double kFailed = -1;
+// Earlier recordings of this program, oldest first by modification time (the names say
+// otherwise on purpose), and files of others that share the folder, older still.
+const QStringList kOldRecordings{"4711_2023-05-02_10-00-00.mp4", "4711-2023-05-01_09-00-00_1.mp4",
+                                 "815_2023-04-30_08-00-00.mp4"};
+const QStringList kForeignFiles{"holiday.mp4", "4711_2023-05-01_09-00-00 (copy).mp4", "download_4711.mp4"};
 
 struct SpaceCase {
     const char* name;
@@ -334,17 +498,29 @@ void PrintTo(const SpaceCase& c, std::ostream* out)
     *out << c.name;
 }
 
+QStringList Present(const QString& folder, const QStringList& names)
+{
+    QStringList present;
+    for (const QString& name : names) {
+        if (QFileInfo::exists(QDir(folder).filePath(name)))
+            present << name;
+    }
+    return present;
+}
+
 class FreeSpaceRule : public ManagerFixture, public ::testing::WithParamInterface<SpaceCase> {
 protected:
     void SetUp() override
     {
         ManagerFixture::SetUp();
         const QDateTime old = QDateTime::currentDateTime().addDays(-10);
-        for (int i = 1; i <= kOldRecordings; ++i) {
-            QFile file(records.filePath(QString("old%1.mp4").arg(i)));
+        const QStringList files = kForeignFiles + kOldRecordings;
+        for (int i = 0; i < files.size(); ++i) {
+            QFile file(records.filePath(files[i]));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("x");
-            // old1 is the oldest by modification time, whatever the names say.
+            // Written out first: the close would stamp the file with the present otherwise.
+            ASSERT_TRUE(file.flush());
             ASSERT_TRUE(file.setFileTime(old.addSecs(i * 60), QFileDevice::FileModificationTime));
         }
         const SpaceCase c = GetParam();
@@ -352,8 +528,8 @@ protected:
         DiskSpace::SetQuery([c, folder](const QString&) -> std::optional<qint64> {
             if (c.freeGiB == kFailed)
                 return std::nullopt;
-            const int left = QDir(folder).entryList({"old*.mp4"}, QDir::Files).size();
-            const double gib = c.freeGiB + (kOldRecordings - left) * kFreedPerFile;
+            const int gone = kOldRecordings.size() - Present(folder, kOldRecordings).size();
+            const double gib = c.freeGiB + gone * kFreedPerFile;
             return static_cast<qint64>(gib * 1024 * 1024 * 1024);
         });
         SavePaths::SetLoopRecording(c.loop);
@@ -371,26 +547,31 @@ TEST_P(FreeSpaceRule, DeletesWritesAndReportsAsTheRulesSay)
         FeedVideo(preview, 20, 21, kBase + 600000);  // a key frame past ten minutes
     else
         manager->StopRecord(kDevice);
+    // Every report of a file comes before the report that it was written.
     ASSERT_TRUE(probe->WaitFor([&] { return !probe->recordsWritten.empty(); }));
-    QTest::qWait(100);
 
-    QStringList expectedOld;
-    for (int i = c.deleted + 1; i <= kOldRecordings; ++i)
-        expectedOld << QString("old%1.mp4").arg(i);
-    EXPECT_EQ(QDir(records.path()).entryList({"old*.mp4"}, QDir::Files, QDir::Name), expectedOld);
+    const QStringList expectedOld = kOldRecordings.mid(c.deleted);
+    EXPECT_EQ(Present(records.path(), kOldRecordings), expectedOld);
+    // Files this program did not write are never deleted, however old and however low the space.
+    EXPECT_EQ(Present(records.path(), kForeignFiles), kForeignFiles);
     EXPECT_EQ(probe->recordsWritten.size(), 1u);
     EXPECT_EQ(probe->recordsWritten[0].ok, c.written);
-    EXPECT_EQ(Recordings(records.path()).size(), expectedOld.size() + (c.written ? 1 : 0));
+    EXPECT_EQ(Recordings(records.path()).size(), kForeignFiles.size() + expectedOld.size() + (c.written ? 1 : 0));
     ASSERT_EQ(static_cast<int>(probe->recordFinishes.size()), c.finishes);
     if (c.finishes > 0)
         EXPECT_TRUE(probe->recordFinishes.back().image.isNull());
 
-    // A segment refused for space ends the recording; otherwise it goes on.
+    // A segment refused for space ends the recording; otherwise it goes on. A new
+    // recording's outcome, reported after, tells which.
     if (c.segment) {
         manager->StopRecord(kDevice);
-        QTest::qWait(300);
         const std::size_t later = c.finishes > 0 ? 0u : 1u;
-        EXPECT_EQ(probe->recordsWritten.size(), 1u + later);
+        manager->StartRecord(kDevice, kArea);
+        FeedVideo(preview, 0, 10, kBase);
+        manager->StopRecord(kDevice);
+        ASSERT_TRUE(probe->WaitFor([&] { return probe->recordsWritten.size() >= 2u + later; }));
+        Deliver();
+        EXPECT_EQ(probe->recordsWritten.size(), 2u + later);
     }
 }
 
@@ -439,7 +620,9 @@ TEST(SimulatorRecording, TwentySecondsPassFfprobeAndEndWithThePanoramaBox)
     ASSERT_TRUE(probe.WaitFor([&] { return !probe.pictures.empty(); }));
     const qint64 firstPicture = probe.pictures.front().timestamp;
     manager.StartRecord(kId, 0);
-    QTest::qWait(20000);
+    // Twenty seconds of the stream's own time, whatever the machine's load does to ours.
+    const qint64 recordFrom = probe.pictures.back().timestamp;
+    ASSERT_TRUE(probe.WaitFor([&] { return probe.pictures.back().timestamp - recordFrom >= 20000; }, 60000));
     manager.StopRecord(kId);
     ASSERT_TRUE(probe.WaitFor([&] { return !probe.recordsWritten.empty(); }, 30000));
     manager.StopPreview(0);
@@ -454,7 +637,10 @@ TEST(SimulatorRecording, TwentySecondsPassFfprobeAndEndWithThePanoramaBox)
     EXPECT_EQ(video["width"].toInt(), 320);
     EXPECT_EQ(video["height"].toInt(), 180);
     const int frames = video["nb_read_frames"].toString().toInt();
-    EXPECT_NEAR(frames, 500, 40);
+    // 500 frames, less those before the first key frame, plus those still queued for
+    // decoding when the last shown picture marked the end.
+    EXPECT_GE(frames, 480);
+    EXPECT_LE(frames, 500 + 72);
     EXPECT_EQ(Stream(file, "audio")["codec_name"].toString(), "aac");
     EXPECT_EQ(DecodeErrors(file), QByteArray());
 

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -231,13 +232,17 @@ TEST_F(PreviewHelperTest, DeviceCommandsReachTheDeviceInOrderAndStopEndsTheCallb
         EXPECT_EQ(std::make_tuple(controls[i].command, controls[i].value1, controls[i].value2), expected[i]) << i;
         EXPECT_EQ(controls[i].role, Role::Device);
     }
-    std::this_thread::sleep_for(300ms);
+    // The device has seen the stop; Stop joined the link, so nothing can follow it.
     EXPECT_EQ(log.Frames().size(), afterStop);
     EXPECT_EQ(sim->liveStream().activeStreams(), 0);
-    // Commands without a stream go nowhere.
+    // Commands without a stream go nowhere: the next stream's first command arrives alone.
     preview.PTZTurn(PreviewHelper::TurnUp, 1);
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(sim->liveStream().controls().size(), expected.size());
+    ASSERT_EQ(preview.Start(true), PreviewHelper::PreviewOk);
+    ASSERT_TRUE(log.WaitForCount(afterStop + 1));
+    preview.SetReverse();
+    const auto later = ControlsAfter(expected.size() + 1);
+    ASSERT_EQ(later.size(), expected.size() + 1);
+    EXPECT_EQ(later.back().command, C::kFlip);
 }
 
 TEST_F(PreviewHelperTest, DroppedLinkDeliversOneLostFrame)
@@ -247,12 +252,53 @@ TEST_F(PreviewHelperTest, DroppedLinkDeliversOneLostFrame)
     ASSERT_TRUE(log.WaitForCount(3));
     sim->liveStream().dropStreams();
     ASSERT_TRUE(log.WaitFor([](const auto& frames) { return frames.back().type == -1; }));
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(log.CountOf(-1), 1);
-    EXPECT_EQ(log.Frames().back().type, -1);
-    // A restart after the loss streams again.
+    // A restart after the loss streams again; its stop joined the lost link, so a second
+    // loss report would have come before the new frames.
     ASSERT_EQ(preview.Restart(true), PreviewHelper::PreviewOk);
     ASSERT_TRUE(log.WaitFor([](const auto& frames) { return frames.back().type != -1; }));
+    EXPECT_EQ(log.CountOf(-1), 1);
+}
+
+TEST_F(PreviewHelperTest, FailureOnTheStreamThreadReportsTheStreamLost)
+{
+    // The first frame's handling fails as an allocation would; the stream must not just stop.
+    std::atomic<bool> failed{false};
+    auto record = log.Callback();
+    PreviewHelper preview(LoggedIn(), [&](const FrameData& frame) {
+        if (frame.type != -1 && !failed.exchange(true))
+            throw std::bad_alloc();
+        record(frame);
+    });
+    ASSERT_EQ(preview.Start(true), PreviewHelper::PreviewOk);
+    ASSERT_TRUE(log.WaitFor([](const auto& frames) { return !frames.empty() && frames.back().type == -1; }));
+    EXPECT_TRUE(failed.load());
+    // The link is over: a restart streams again and the loss was reported once.
+    ASSERT_EQ(preview.Restart(true), PreviewHelper::PreviewOk);
+    ASSERT_TRUE(log.WaitFor([](const auto& frames) { return frames.back().type != -1; }));
+    EXPECT_EQ(log.CountOf(-1), 1);
+}
+
+TEST_F(PreviewHelperTest, StopEndsAStartWaitingOnASilentDeviceAtOnce)
+{
+    sim->setBehaviour(Role::Device, Fakes::Behaviour::Silent, LiveStreamService::kStart);
+    PreviewHelper preview(LoggedIn(), log.Callback());
+    std::promise<PreviewHelper::PreviewResult> started;
+    auto result = started.get_future();
+    std::thread starter([&] { started.set_value(preview.Start(true)); });
+    const auto asked = std::chrono::steady_clock::now() + 5s;
+    while (sim->receivedCount(Role::Device, LiveStreamService::kStart) == 0 && std::chrono::steady_clock::now() < asked)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(sim->receivedCount(Role::Device, LiveStreamService::kStart), 1);
+    // Commands meanwhile neither block nor reach the device.
+    const auto stopAt = std::chrono::steady_clock::now();
+    preview.SetReverse();
+    preview.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopAt, 300ms);
+    ASSERT_EQ(result.wait_for(300ms), std::future_status::ready);
+    EXPECT_EQ(result.get(), PreviewHelper::ConnectFailed);
+    starter.join();
+    EXPECT_TRUE(log.Frames().empty());
+    EXPECT_TRUE(sim->liveStream().controls().empty());
 }
 
 TEST_F(PreviewHelperTest, StalledStreamCountsAsLost)
@@ -310,11 +356,11 @@ TEST_P(PreviewStartFailure, ReportsTheResultAndDeliversNothing)
     GetParam().arrange(*sim, info);
     PreviewHelper preview(info, log.Callback());
     EXPECT_EQ(preview.Start(true), GetParam().expected);
-    std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(log.Frames().empty());
     EXPECT_EQ(sim->liveStream().activeStreams(), 0);
-    // The failed start leaves nothing running: a second start is tried afresh.
+    // The failed start leaves nothing running: a second start is tried afresh. Each
+    // failed start joined its link, so no frame can have come since.
     EXPECT_EQ(preview.Start(true), GetParam().expected);
+    EXPECT_TRUE(log.Frames().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

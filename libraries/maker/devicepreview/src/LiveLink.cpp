@@ -55,19 +55,63 @@ int32_t LiveLink::Open(const std::string& host, int port, const PacketBuffer& st
         ArmDeadline(ConfiguredSeconds(PreviewSettings::kStartTimeoutKey, PreviewSettings::kStartTimeout));
         m_socket.async_connect(endpoint, [this](const std::error_code& e) { Connected(e); });
     });
-    m_thread = std::thread([this] {
+    {
+        std::lock_guard<std::mutex> lock(m_threadLock);
+        // A Close that came first leaves nothing to start.
+        if (m_closed) {
+            m_openDone = nullptr;
+            return PreviewHelper::ConnectFailed;
+        }
+        m_thread = std::thread([this] { RunLoop(); });
+    }
+    const int32_t result = outcome.get_future().get();
+    if (result != PreviewHelper::PreviewOk)
+        JoinThread();
+    return result;
+}
+
+void LiveLink::RunLoop()
+{
+    for (;;) {
         try {
             m_io.run();
+            break;
         } catch (const std::exception& e) {
-            // Only the allocation of a handler can throw here; the stream is over.
-            PreviewLog().Write(kLogError, "preview link ended: {}", e.what());
-            FinishOpen(PreviewHelper::ReceiveFailed);
+            Failed(e.what());
+        } catch (...) {
+            Failed("unknown exception");
         }
-    });
-    const int32_t result = outcome.get_future().get();
-    if (result != PreviewHelper::PreviewOk && m_thread.joinable())
-        m_thread.join();
-    return result;
+    }
+    // Whatever ended the loop, the opening thread is not left waiting.
+    FinishOpen(PreviewHelper::ReceiveFailed);
+}
+
+void LiveLink::Failed(const char* why)
+{
+    // A handler threw (an allocation failed, or the caller's callback threw): the stream
+    // cannot go on, and a stream that just stops would freeze its picture unnoticed.
+    PreviewLog().Write(kLogError, "preview link failed device:{} ({})", m_deviceId, why);
+    if (!m_opened) {
+        FinishOpen(PreviewHelper::ReceiveFailed);
+        return;
+    }
+    try {
+        Lost("failure on the stream thread");
+    } catch (...) {
+        // The callback threw again on the lost frame; the link is shut down all the same.
+        Shutdown();
+    }
+}
+
+void LiveLink::JoinThread()
+{
+    std::thread thread;
+    {
+        std::lock_guard<std::mutex> lock(m_threadLock);
+        thread = std::move(m_thread);
+    }
+    if (thread.joinable())
+        thread.join();
 }
 
 void LiveLink::FinishOpen(int32_t result)
@@ -257,11 +301,17 @@ void LiveLink::Shutdown()
 
 void LiveLink::Close(const PacketBuffer& lastRequest)
 {
-    if (!m_thread.joinable())
-        return;
+    {
+        std::lock_guard<std::mutex> lock(m_threadLock);
+        m_closed = true;
+        if (!m_thread.joinable())
+            return;
+    }
     std::vector<char> bytes(lastRequest.data(), lastRequest.data() + lastRequest.size());
     asio::post(m_io, [this, bytes = std::move(bytes)]() mutable {
         m_closing = true;
+        // An open still under way ends here; its thread learns it from the result.
+        FinishOpen(PreviewHelper::ConnectFailed);
         if (bytes.empty() || !m_opened || !m_socket.is_open()) {
             Shutdown();
             return;
@@ -276,7 +326,7 @@ void LiveLink::Close(const PacketBuffer& lastRequest)
                 Shutdown();
         });
     });
-    m_thread.join();
+    JoinThread();
 }
 
 }  // namespace YK::Protocol::Device

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,8 +38,9 @@ public:
     int32_t Open(const std::string& host, int port, const PacketBuffer& start, int32_t deviceId);
     // Any thread. Queues one request; dropped once the link has ended.
     void Send(const PacketBuffer& request);
-    // Any thread but the link's. Sends lastRequest (when not empty) within a short grace,
-    // then closes the connection and joins the link's thread: no frame follows.
+    // Any thread but the link's, also while Open runs on another (which then returns
+    // ConnectFailed). Sends lastRequest (when not empty) within a short grace, then closes
+    // the connection and joins the link's thread: no frame follows.
     void Close(const PacketBuffer& lastRequest);
 
 private:
@@ -57,12 +59,19 @@ private:
     void WriteNext();
     void Shutdown();
     void FinishOpen(int32_t result);
+    // Link thread: the event loop, which survives a throwing handler; Failed reports it.
+    void RunLoop();
+    void Failed(const char* why);
+    // Any thread but the link's. Whoever takes the thread joins it, outside the lock.
+    void JoinThread();
 
     const FrameHandler m_handler;
     asio::io_context m_io;
     asio::ip::tcp::socket m_socket;
     asio::steady_timer m_deadline;
+    std::mutex m_threadLock;  // guards m_thread and m_closed
     std::thread m_thread;
+    bool m_closed = false;    // Close has been called: Open starts nothing
 
     // Link thread only once the thread runs.
     std::vector<char> m_start;

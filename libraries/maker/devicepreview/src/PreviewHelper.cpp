@@ -52,14 +52,6 @@ PacketBuffer Request(const LoginInfo& info, int32_t command, int32_t value1, int
 
 PreviewHelper::PreviewResult PreviewHelper::Start(bool hd)
 {
-    std::lock_guard<std::mutex> start(m_startLock);
-    bool audio = false;
-    {
-        std::lock_guard<std::mutex> lock(m_linkLock);
-        if (m_link)
-            return AlreadyStarted;
-        audio = m_audio;
-    }
     // A device found on the local network is asked directly, any other through the relay
     // server that took its relay login.
     std::string host;
@@ -75,14 +67,26 @@ PreviewHelper::PreviewResult PreviewHelper::Start(bool hd)
         return NoRoute;
     }
 
+    // The link is in place before it connects, so a Stop from another thread finds it and
+    // ends the connect at once; no lock is held while the device is waited for.
     auto link = std::make_shared<LiveLink>(m_callback);
+    bool audio = false;
+    {
+        std::lock_guard<std::mutex> lock(m_linkLock);
+        if (m_link)
+            return AlreadyStarted;
+        m_link = link;
+        audio = m_audio;
+    }
     const int32_t result = link->Open(host, port, Request(m_info, PreviewWire::kStart, hd ? kHD : kSD, audio ? 1 : 0),
                                       m_info.id);
-    if (result != PreviewOk)
+    if (result != PreviewOk) {
+        std::lock_guard<std::mutex> lock(m_linkLock);
+        if (m_link == link)
+            m_link.reset();
         return static_cast<PreviewResult>(result);
+    }
     PreviewLog().Write(kLogInfo, "preview started device:{} hd:{}", m_info.id, hd);
-    std::lock_guard<std::mutex> lock(m_linkLock);
-    m_link = std::move(link);
     return PreviewOk;
 }
 
@@ -94,13 +98,12 @@ PreviewHelper::PreviewResult PreviewHelper::Restart(bool hd)
 
 void PreviewHelper::Stop()
 {
-    std::lock_guard<std::mutex> start(m_startLock);
     std::shared_ptr<LiveLink> link;
     {
         std::lock_guard<std::mutex> lock(m_linkLock);
-        link = std::move(m_link);
-        m_link.reset();
+        link.swap(m_link);
     }
+    // Outside the lock: the close waits a short grace for the stop request and joins.
     if (link)
         link->Close(Request(m_info, PreviewWire::kStop, 0, 0));
 }

@@ -88,8 +88,9 @@ public:
     virtual PreviewResult Start(bool hd);
     // Any thread but the callback's. Ends the running stream, if any, and starts again.
     virtual PreviewResult Restart(bool hd);
-    // Any thread but the callback's. Ends the stream; may block for about a second. No
-    // callback comes after it has returned.
+    // Any thread but the callback's. Ends the stream, or a Start under way on another
+    // thread (which then returns ConnectFailed); may block for about a second, the grace
+    // given to the stop request. No callback comes after it has returned.
     virtual void Stop();
 
     // Any thread. Before Start: whether audio frames are asked for; while running: sent.
@@ -116,9 +117,9 @@ private:
     const LoginInfo m_info;
     const FrameCallback m_callback;
 
-    std::mutex m_startLock;  // held by Start, Restart and Stop for their whole run
-    mutable std::mutex m_linkLock;  // guards m_link and m_audio
-    std::shared_ptr<LiveLink> m_link;
+    // Guards m_link and m_audio; never held while a link connects or closes.
+    mutable std::mutex m_linkLock;
+    std::shared_ptr<LiveLink> m_link;  // from the start of an open until Stop
     bool m_audio = false;
 };
 

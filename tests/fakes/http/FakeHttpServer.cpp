@@ -257,6 +257,31 @@ bool HttpServer::ReadRequest(int fd, HttpRequest& request)
     return true;
 }
 
+bool HttpServer::Pause(int milliseconds)
+{
+    pollfd wake = {m_wakePipe[0], POLLIN, 0};
+    int n;
+    while ((n = ::poll(&wake, 1, milliseconds)) < 0 && errno == EINTR) {
+    }
+    return n == 0;
+}
+
+void HttpServer::SendBody(int fd, const HttpResponse& response)
+{
+    const std::size_t bodyBytes = response.dropMidReply ? response.body.size() / 2 : response.body.size();
+    std::size_t sent = 0;
+    for (const std::size_t piece : response.pieces) {
+        const std::size_t n = std::min(piece, bodyBytes - sent);
+        if (!SendAll(fd, response.body.data() + sent, n) || !Pause(response.pieceGapMs))
+            return;
+        sent += n;
+    }
+    if (!SendAll(fd, response.body.data() + sent, bodyBytes - sent) || response.dropMidReply)
+        return;
+    for (std::size_t i = 1; i < response.repeat && SendAll(fd, response.body.data(), response.body.size()); ++i) {
+    }
+}
+
 void HttpServer::Serve(int fd)
 {
     HttpRequest request;
@@ -270,6 +295,8 @@ void HttpServer::Serve(int fd)
     } catch (...) {
         response = HttpResponse{500, "text/plain", "handler threw", false};
     }
+    if (response.delayMs > 0 && !Pause(response.delayMs))
+        return;
 
     std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) + "\r\n";
     if (!response.contentType.empty())
@@ -280,12 +307,7 @@ void HttpServer::Serve(int fd)
     head += "Connection: close\r\n\r\n";
     if (!SendAll(fd, head.data(), head.size()) || request.method == "HEAD")
         return;
-    if (response.dropMidReply) {
-        SendAll(fd, response.body.data(), response.body.size() / 2);
-    } else {
-        for (std::size_t i = 0; i < response.repeat && SendAll(fd, response.body.data(), response.body.size()); ++i) {
-        }
-    }
+    SendBody(fd, response);
     ::shutdown(fd, SHUT_WR);
 }
 

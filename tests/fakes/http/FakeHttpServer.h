@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace Fakes {
 
@@ -25,6 +26,9 @@ struct HttpResponse {
     std::string contentType = "application/json";
     std::string body;
     bool dropMidReply = false;  // send headers + half the body, then close
+    int delayMs = 0;            // a stall before anything is sent; ends early when the server stops
+    std::vector<std::size_t> pieces{};  // send the body in pieces of these sizes (the rest last)...
+    int pieceGapMs = 0;               // ...pausing this long after each
     std::string contentEncoding = {};  // "Content-Encoding" when set, e.g. "gzip" for a body gzipped already
     std::size_t repeat = 1;       // the body is sent this many times over, without a copy
 };
@@ -55,6 +59,9 @@ private:
     void Serve(int fd);
     bool ReadRequest(int fd, HttpRequest& request);
     bool WaitReadable(int fd);
+    // False when the server stopped during the pause.
+    bool Pause(int milliseconds);
+    void SendBody(int fd, const HttpResponse& response);
 
     Handler m_handler;
     int m_listenFd = -1;

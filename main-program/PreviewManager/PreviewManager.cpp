@@ -414,13 +414,17 @@ void PreviewManager::OnPicture(int areaIndex, int devId, const FrameDecoder* sou
 {
     bool first = false;
     QString time;
+    QSharedPointer<FrameData> last;
     {
         QMutexLocker locker(&m_lock);
         const auto it = m_devSessions.find(devId);
         // A picture still queued from a session that was stopped belongs to nobody.
         if (it == m_devSessions.end() || it->videoDecoder.data() != source)
             return;
-        m_lastPictures.insert(areaIndex, picture);
+        // The decoder's picture is this slot's alone: it moves into the window's last
+        // picture, which the signal below hands out too, so one copy serves both.
+        last = QSharedPointer<FrameData>::create(std::move(picture));
+        m_lastPictures.insert(areaIndex, last);
         first = it->waitFirstFrame;
         it->waitFirstFrame = false;
         if (!it->clockSynced) {
@@ -429,11 +433,11 @@ void PreviewManager::OnPicture(int areaIndex, int devId, const FrameDecoder* sou
             it->audioDecoder->SetStartClock(it->videoDecoder->StartClock());
         }
         if (m_areaLogins.value(areaIndex).installMode != 0)
-            time = QDateTime::fromMSecsSinceEpoch(picture.timestamp, Qt::UTC)
+            time = QDateTime::fromMSecsSinceEpoch(last->timestamp, Qt::UTC)
                        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     // Emitted outside the lock, so a receiver on this thread may call the manager.
-    emit sigGotFrameV(areaIndex, devId, picture);
+    emit sigGotFrameV(areaIndex, devId, *last);
     if (first)
         emit sigPreview(areaIndex, devId, FirstPicture);
     if (!time.isEmpty())
@@ -466,7 +470,8 @@ void PreviewManager::StartRecord(int devId, int areaIndex)
         QMutexLocker locker(&m_lock);
         if (!m_devSessions.contains(devId))
             return;
-        thumbnail = m_lastPictures.value(areaIndex);
+        if (const auto last = m_lastPictures.value(areaIndex))
+            thumbnail = *last;
         pano = PanoOf(m_devLogins.value(devId));
     }
     if (m_recorder->Start(devId, thumbnail, pano))
@@ -499,16 +504,16 @@ bool PreviewManager::Screenshot(int areaIndex, int devId)
 
 bool PreviewManager::Screenshot(int areaIndex, const YK::Protocol::Device::Info& info, const QString& dir)
 {
-    FrameData picture;
+    QSharedPointer<const FrameData> picture;
     {
         QMutexLocker locker(&m_lock);
         if (!m_areaSessions.contains(areaIndex))
             return false;
         picture = m_lastPictures.value(areaIndex);
     }
-    if (picture.data.empty())
+    if (!picture || picture->data.empty())
         return false;
-    QImage image = PictureImage(picture);
+    QImage image = PictureImage(*picture);
     if (image.isNull())
         return false;
     const QString folder = dir.isEmpty() ? SavePaths::PictureFolder() : dir;

@@ -113,6 +113,7 @@ public:
 signals:
     void sigPreview(int areaIndex, int devID, PreviewManager::State state);
     void sigTimeChanged(QString time, int areaIndex);
+    // The picture is the window's last one, kept for screenshots: receivers read it only.
     void sigGotFrameV(int areaIndex, int devID, YK::Protocol::Device::FrameData& frameData);
     void sigGotFrameA(int areaIndex, int devID, YK::Protocol::Device::FrameData& frameData);
     void sigRestartPreview();
@@ -148,7 +149,8 @@ private:
     QMap<int, PreviewSession> m_devSessions;
     QMap<int, LoginInfo> m_devLogins;
     QMap<int, LoginInfo> m_areaLogins;
-    QMap<int, FrameData> m_lastPictures;  // by window
+    // By window. Shared with the receivers of sigGotFrameV and never changed once stored.
+    QMap<int, QSharedPointer<FrameData>> m_lastPictures;
     quint64 m_lastSerial = 0;
     quint64 m_lostWhileStarting = 0;  // serial of a stream lost before its session was stored
 

@@ -21,7 +21,7 @@ DevStateSystem::DevStateSystem(QObject* parent) : QObject(parent)
 
 DevStateSystem::~DevStateSystem()
 {
-    m_stopping = true;
+    m_current.Stop();
     m_thread.quit();
     m_thread.wait();
 }
@@ -36,24 +36,29 @@ void DevStateSystem::GetDevState(QList<DevListSystem::Group>& devList)
     m_isBusy = true;
     const QList<Info> devices = devList.isEmpty() ? QList<Info>() : devList.constFirst().devList;
     for (const Info& devInfo : devices) {
-        if (m_stopping)
+        if (m_current.IsStopped())
             break;
         Report(devInfo);
     }
     // Cleared first, so a receiver of the signal already finds the system idle.
     m_isBusy = false;
-    if (!m_stopping)
+    if (!m_current.IsStopped())
         emit sigGetDevStateAllFinish();
 }
 
 void DevStateSystem::GetDevStateOne(Info& devInfo)
 {
-    if (!m_stopping)
+    if (!m_current.IsStopped())
         Report(devInfo);
 }
 
 void DevStateSystem::Report(const Info& devInfo)
 {
-    LoginHelper::DeviceStat state = LoginHelper(devInfo, true).GetDeviceStat();
+    LoginHelper helper(devInfo, true);
+    LoginHelper::DeviceStat state;
+    {
+        const CurrentLogin::Scope current(m_current, helper);
+        state = helper.GetDeviceStat();
+    }
     emit sigGetDevStateOneFinish(devInfo.id, state);
 }

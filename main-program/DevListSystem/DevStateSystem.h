@@ -3,6 +3,7 @@
 // reports each answer as soon as it has it. The relay service answers without a login.
 // Each request blocks the worker thread for up to its time-out, so a poll of n
 // unreachable devices takes n time-outs; polls queue and run one after another.
+#include "CurrentLogin.h"
 #include "DevListSystem.h"
 #include "deviceinfo/DeviceInfo.h"
 #include "login/LoginHelper.h"
@@ -20,8 +21,8 @@ class DevStateSystem : public QObject {
 public:
     // GUI thread. Starts the worker thread and moves the object onto it, so parent must be null.
     explicit DevStateSystem(QObject* parent = nullptr);
-    // GUI thread. Ends the worker thread after the device being asked; the rest of a poll
-    // and polls still queued are dropped.
+    // GUI thread. Stops the request in progress and ends the worker thread; the rest of a
+    // poll and polls still queued are dropped, so destruction does not wait on a device.
     ~DevStateSystem() override;
 
     // Any thread. True from the start of a poll until just before its sigGetDevStateAllFinish.
@@ -44,7 +45,7 @@ private:
 
     QThread m_thread;
     std::atomic<bool> m_isBusy{false};
-    std::atomic<bool> m_stopping{false};
+    CurrentLogin m_current;
 };
 
 Q_DECLARE_METATYPE(YK::Protocol::Device::LoginHelper::DeviceStat)

@@ -40,7 +40,7 @@ LoginManager::LoginManager()
 
 LoginManager::~LoginManager()
 {
-    m_stopping = true;
+    m_current.Stop();
     m_thread.quit();
     m_thread.wait();
 }
@@ -66,7 +66,7 @@ void LoginManager::RemoveLoginInfo(int devId)
 void LoginManager::Login(Info dev)
 {
     // The event loop hands out everything queued before it sees the quit.
-    if (m_stopping)
+    if (m_current.IsStopped())
         return;
     if (!dev.ip.empty())
         dev.port = YK::Utility::Config::Number(DevListSettings::kLanPortKey, DevListSettings::kLanPort);
@@ -74,7 +74,11 @@ void LoginManager::Login(Info dev)
     LoginHelper::SetLogoutFunc(LoginLogMask::Write);
     const LoginLogMask::Scope mask(dev.userName, dev.password);
     LoginHelper helper(dev, true);
-    const ResultType type = ResultTypeOf(helper.Login(), dev.password.empty());
+    ResultType type;
+    {
+        const CurrentLogin::Scope current(m_current, helper);
+        type = ResultTypeOf(helper.Login(), dev.password.empty());
+    }
     if (type == LoginSuccess) {
         QMutexLocker lock(&m_cacheLock);
         m_cache.insert(dev.id, helper.info());

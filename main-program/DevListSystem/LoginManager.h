@@ -7,6 +7,7 @@
 // The cache holds a device only after a login with a non-empty password succeeded; a
 // later failure, or a success with an empty password, leaves an earlier entry as it is.
 // Pages decide by the signal, not by the cache.
+#include "CurrentLogin.h"
 #include "DeviceInfoMetaType.h"
 #include "deviceinfo/DeviceInfo.h"
 
@@ -14,8 +15,6 @@
 #include <QMutex>
 #include <QObject>
 #include <QThread>
-
-#include <atomic>
 
 class LoginManager : public QObject {
     Q_OBJECT
@@ -31,8 +30,8 @@ public:
 
     // GUI thread. Starts the worker thread and moves the object onto it.
     LoginManager();
-    // GUI thread. Ends the worker thread after the login in progress; logins still queued
-    // behind it are dropped, so destruction waits for one login's deadline at most.
+    // GUI thread. Stops the login in progress, which reports a failure, and ends the worker
+    // thread; logins still queued behind it are dropped, so destruction does not wait on a device.
     ~LoginManager() override;
 
     // Any thread.
@@ -54,6 +53,6 @@ private:
     QThread m_thread;
     mutable QMutex m_cacheLock;  // guards m_cache
     QMap<int, YK::Protocol::Device::LoginInfo> m_cache;
-    std::atomic<bool> m_stopping{false};
+    CurrentLogin m_current;
 };
 

@@ -1,4 +1,105 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW" sourcelanguage="zh_CN">
+<context>
+    <name>MainView</name>
+    <message>
+        <source>Vyrano运行中</source>
+        <translation>Vyrano運行中</translation>
+    </message>
+    <message>
+        <source>录像中，停止录像并保存?</source>
+        <translation>錄影中，停止錄影並保存?</translation>
+    </message>
+    <message>
+        <source>停止预览</source>
+        <translation>停止預覽</translation>
+    </message>
+</context>
+<context>
+    <name>LoginView</name>
+    <message>
+        <source>Vyr登录</source>
+        <translation>Vyr登錄</translation>
+    </message>
+    <message>
+        <source>登录中</source>
+        <translation>登錄中</translation>
+    </message>
+    <message>
+        <source>登录失败,请检查网络!</source>
+        <translation>登錄失敗,請檢查網絡!</translation>
+    </message>
+    <message>
+        <source>Vyrano使用协议</source>
+        <translation>Vyrano使用協議</translation>
+    </message>
+    <message>
+        <source>%1!</source>
+        <translation>%1!</translation>
+    </message>
+    <message>
+        <source>没有账号？</source>
+        <translation>沒有賬號？</translation>
+    </message>
+    <message>
+        <source>去注册</source>
+        <translation>去註冊</translation>
+    </message>
+    <message>
+        <source>手机号登录</source>
+        <translation>手機號登錄</translation>
+    </message>
+    <message>
+        <source>邮箱登录</source>
+        <translation>郵箱登錄</translation>
+    </message>
+    <message>
+        <source>请输入手机号</source>
+        <translation>請輸入手機號</translation>
+    </message>
+    <message>
+        <source>请输入邮箱</source>
+        <translation>請輸入郵箱</translation>
+    </message>
+    <message>
+        <source>请输入密码</source>
+        <translation>請輸入密碼</translation>
+    </message>
+    <message>
+        <source>自动登录</source>
+        <translation>自動登錄</translation>
+    </message>
+    <message>
+        <source>忘记密码</source>
+        <translation>忘記密碼</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>登錄</translation>
+    </message>
+    <message>
+        <source>阅读并通过</source>
+        <translation>閱讀並通過</translation>
+    </message>
+    <message>
+        <source>请输入帐号或密码!</source>
+        <translation>請輸入帳號或密碼!</translation>
+    </message>
+    <message>
+        <source>邮箱号格式错误!</source>
+        <translation>郵箱號格式錯誤!</translation>
+    </message>
+</context>
+<context>
+    <name>RegionCompositeWidget</name>
+    <message>
+        <source>地区</source>
+        <translation>地區</translation>
+    </message>
+    <message>
+        <source>中国大陆</source>
+        <translation>中國大陸</translation>
+    </message>
+</context>
 </TS>

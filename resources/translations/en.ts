@@ -986,4 +986,186 @@
         <translation>Edit Window</translation>
     </message>
 </context>
+<context>
+    <name>MessageItemWidget</name>
+    <message>
+        <source>人形检测报警</source>
+        <translation>Human detection alarm</translation>
+    </message>
+    <message>
+        <source>移动侦测报警</source>
+        <translation>Motion detection alarm</translation>
+    </message>
+    <message>
+        <source>人体感应报警</source>
+        <translation>Body sensor alarm</translation>
+    </message>
+    <message>
+        <source>哭声侦测报警</source>
+        <translation>Crying detection alarm</translation>
+    </message>
+    <message>
+        <source>密码修改报警</source>
+        <translation>Password change alarm</translation>
+    </message>
+    <message>
+        <source>其它消息类型</source>
+        <translation>Other message types</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmPicShowView</name>
+    <message>
+        <source>报警图片查看</source>
+        <translation>Alarm picture view</translation>
+    </message>
+    <message>
+        <source>没有更多报警消息</source>
+        <translation>No more alarm messages</translation>
+    </message>
+    <message>
+        <source>获取失败</source>
+        <translation>Failed to get</translation>
+    </message>
+    <message>
+        <source>保存成功</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>保存失败</source>
+        <translation>Save failed</translation>
+    </message>
+</context>
+<context>
+    <name>AddAlarmTimeView</name>
+    <message>
+        <source>添加时间段</source>
+        <translation>Add time period</translation>
+    </message>
+    <message>
+        <source>开始时间</source>
+        <translation>Start time</translation>
+    </message>
+    <message>
+        <source>结束时间</source>
+        <translation>End time</translation>
+    </message>
+    <message>
+        <source>时</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>MainView</name>
+    <message>
+        <source>Vyrano运行中</source>
+        <translation>Vyrano is running</translation>
+    </message>
+    <message>
+        <source>录像中，停止录像并保存?</source>
+        <translation>Recording. Stop recording and save?</translation>
+    </message>
+    <message>
+        <source>停止预览</source>
+        <translation>Stop Preview</translation>
+    </message>
+</context>
+<context>
+    <name>LoginView</name>
+    <message>
+        <source>Vyr登录</source>
+        <translation>Vyr Login</translation>
+    </message>
+    <message>
+        <source>登录中</source>
+        <translation>Logging in</translation>
+    </message>
+    <message>
+        <source>登录失败,请检查网络!</source>
+        <translation>Login failed, please check the network!</translation>
+    </message>
+    <message>
+        <source>Vyrano使用协议</source>
+        <translation>Vyrano User Agreement</translation>
+    </message>
+    <message>
+        <source>%1!</source>
+        <translation>%1!</translation>
+    </message>
+    <message>
+        <source>没有账号？</source>
+        <translation>No account?</translation>
+    </message>
+    <message>
+        <source>去注册</source>
+        <translation>Sign up</translation>
+    </message>
+    <message>
+        <source>手机号登录</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>邮箱登录</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>请输入手机号</source>
+        <translation>Phone number</translation>
+    </message>
+    <message>
+        <source>请输入邮箱</source>
+        <translation>E-mail address</translation>
+    </message>
+    <message>
+        <source>请输入密码</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>自动登录</source>
+        <translation>Auto login</translation>
+    </message>
+    <message>
+        <source>忘记密码</source>
+        <translation>Forgot password</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>Log in</translation>
+    </message>
+    <message>
+        <source>阅读并通过</source>
+        <translation>I have read and accept the </translation>
+    </message>
+    <message>
+        <source>请输入帐号或密码!</source>
+        <translation>Please enter the account and password!</translation>
+    </message>
+    <message>
+        <source>邮箱号格式错误!</source>
+        <translation>Invalid e-mail address!</translation>
+    </message>
+</context>
+<context>
+    <name>RegionCompositeWidget</name>
+    <message>
+        <source>地区</source>
+        <translation>Region</translation>
+    </message>
+    <message>
+        <source>中国大陆</source>
+        <translation>Mainland China</translation>
+    </message>
+</context>
 </TS>

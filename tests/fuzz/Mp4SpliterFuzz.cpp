@@ -1,30 +1,12 @@
 // MP4Spliter::Open and the frame reads after it, on any bytes as a file.
+#include "ScratchFile.h"
+
 #include "mp4/MP4Spliter.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
-
-namespace {
-
-// One scratch file per fuzzing process, rewritten for every input.
-const std::string& ScratchPath()
-{
-    static const std::string path = [] {
-        const char* folder = std::getenv("TMPDIR");
-        std::string name = std::string(folder && *folder ? folder : "/tmp") + "/mp4_fuzz_XXXXXX";
-        const int fd = mkstemp(name.data());
-        if (fd < 0)
-            std::abort();
-        close(fd);
-        return name;
-    }();
-    return path;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,6 +1,9 @@
 // The reader on small recordings laid out by hand, and on every cut and damaged copy of one.
 #include "mp4/MP4Spliter.h"
 
+#include "mp4/Mp4File.h"
+
+#include "AllocationMeter.h"
 #include "BoxBytes.h"
 #include "MediaTool.h"
 
@@ -37,6 +40,7 @@ struct Recording {
     bool moovSizeZero = false;
     bool withMoov = true;
     Bytes tail;  // appended after everything
+    Bytes videoTables;  // in place of the video track's sample tables when set
 };
 
 // Samples: a key slice, a slice, a key frame of two NAL units, a slice whose length field
@@ -71,6 +75,8 @@ Bytes VideoTrak(const Recording& r, uint32_t base)
     const Bytes offsets = r.wideOffsets
         ? Co64(chunks)
         : Stco({static_cast<uint32_t>(chunks[0]), static_cast<uint32_t>(chunks[1]), static_cast<uint32_t>(chunks[2])});
+    if (!r.videoTables.empty())
+        return Trak(Tkhd(1, 320, 240), "vide", 90000, stsd + r.videoTables);
     return Trak(Tkhd(1, 320, 240), "vide", 90000, stsd + tables + offsets + Stss({1, 3}));
 }
 
@@ -256,5 +262,67 @@ TEST_F(HandMadeRecording, CutAndDamagedCopiesFailCleanly)
         damaged[at] = values[at % 3];
         if (Open(damaged))
             ReadEverything();
+    }
+}
+
+TEST_F(HandMadeRecording, CraftedCountsCostNoMemory)
+{
+    // A 2 KiB file whose tables claim 200 million samples of one byte each.
+    const uint32_t claimed = 200000000;
+    Recording r;
+    r.videoTables = Stts({{claimed, 1}}) + Stsc({{1, claimed, 1}}) + Stsz(1, {}, claimed) + Stco({0}) + Stss({1, claimed});
+    Bytes file = Build(r);
+    ASSERT_LT(file.size(), 2048u - 8);
+    file += Box("free", Zeros(2048 - 8 - file.size()));
+    ASSERT_EQ(file.size(), 2048u);
+    ASSERT_TRUE(MediaTool::WriteFile(m_path, QByteArray(file.data(), static_cast<int>(file.size()))));
+
+    AllocationMeter meter;
+    EXPECT_FALSE(reader.Open(m_path.toStdString()));
+    EXPECT_LT(meter.PeakBytes(), 2u << 20);
+    EXPECT_EQ(reader.GetFrameCount(), 0u);
+}
+
+TEST_F(HandMadeRecording, SampleCountsMustAgreeWithTheTimeTable)
+{
+    const Bytes chunks = Stsc({{1, 2, 1}, {2, 1, 1}}) + Stsz(0, {9, 7, 13, 6});
+    const struct {
+        const char* name;
+        Bytes stts;
+        bool opens;
+    } cases[] = {
+        {"times for every sample", Stts({{2, 0}, {2, 3000}}), true},
+        {"times for fewer samples", Stts({{2, 0}, {1, 3000}}), false},
+        {"times for more samples", Stts({{2, 0}, {3, 3000}}), false},
+        {"times for 2^32 + 4 samples", Stts({{0xFFFFFFFF, 1}, {5, 1}}), false},
+    };
+    Recording base;
+    base.shortSample = false;
+    const uint32_t mdatStart = static_cast<uint32_t>(Build(base).find("mdat")) + 4;
+    for (const auto& c : cases) {
+        Recording r = base;
+        r.videoTables = c.stts + chunks + Stco({mdatStart, mdatStart + 16, mdatStart + 29});
+        reader = MP4Spliter();
+        EXPECT_EQ(Open(Build(r)), c.opens) << c.name;
+    }
+}
+
+TEST_F(HandMadeRecording, DiagnosticsGoToTheLogHookWithoutTheFolder)
+{
+    std::vector<std::string> lines;
+    Mp4::Mp4File::SetLogoutFunc([&lines](const std::string& line) { lines.push_back(line); });
+    Recording r;
+    r.withMoov = false;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(Open(Build(r)));
+    EXPECT_TRUE(Open(Build(Recording())));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    Mp4::Mp4File::SetLogoutFunc(nullptr);
+
+    EXPECT_EQ(printed, "");
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) {
+        EXPECT_NE(line.find("recording.mp4"), std::string::npos) << line;
+        EXPECT_EQ(line.find(m_dir.path().toStdString()), std::string::npos) << line;
     }
 }

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 // Mesa unloads its software driver when the last GL screen goes away. LeakSanitizer runs at
@@ -19,6 +21,8 @@ void KeepSoftwareGlDriverLoaded()
 
 int main(int argc, char** argv)
 {
+    // Also when a test program runs outside CTest: no client of ours leaves loopback.
+    setenv("VYR_LOOPBACK_ONLY", "1", 1);
     ::testing::InitGoogleTest(&argc, argv);
     KeepSoftwareGlDriverLoaded();
     QApplication app(argc, argv);

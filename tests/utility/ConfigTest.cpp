@@ -28,7 +28,7 @@ TEST(Net, LoopbackGuard)
     };
     const Case cases[] = {
         {"127.0.0.1", true}, {"127.255.1.9", true}, {"localhost", true},
-        {"128.0.0.1", false}, {"192.168.1.10", false}, {"10.0.0.1", false},
+        {"128.0.0.1", false}, {"192.0.2.10", false}, {"198.51.100.1", false},
         {"example.org", false}, {"", false}, {"127.0.0", false},
     };
     ASSERT_EQ(setenv("VYR_LOOPBACK_ONLY", "1", 1), 0);

@@ -2,6 +2,7 @@
 
 #include "LoopbackGuard.h"  // private: the socket check has no public way in
 
+#include "AllocationMeter.h"
 #include "FakeHttpServer.h"
 
 #include <arpa/inet.h>
@@ -9,6 +10,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,33 @@ std::string Pattern(std::size_t size)
     for (std::size_t i = 0; i < size; ++i)
         body[i] = static_cast<char>('a' + i % 26);
     return body;
+}
+
+// count zero bytes in gzip format: a few kilobytes per 10 MiB.
+std::string GzippedZeros(std::size_t count)
+{
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string zeros(1 << 20, '\0');
+    std::string out;
+    char buffer[64 * 1024];
+    for (std::size_t left = count; ;) {
+        const std::size_t now = std::min(left, zeros.size());
+        left -= now;
+        stream.next_in = reinterpret_cast<Bytef*>(zeros.data());
+        stream.avail_in = static_cast<uInt>(now);
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, flush);
+            out.append(buffer, sizeof buffer - stream.avail_out);
+        } while (stream.avail_out == 0);
+        if (left == 0)
+            break;
+    }
+    deflateEnd(&stream);
+    return out;
 }
 
 }  // namespace
@@ -138,7 +167,7 @@ TEST(Http, LoopbackOnlyRefusesOtherHostsWithoutLookup)
 {
     ASSERT_STREQ(std::getenv("VYR_LOOPBACK_ONLY"), "1");
     // A name lookup would fail with "could not resolve"; the guard fails before it, like a refused connect.
-    for (const std::string host : {"http://example.invalid", "http://192.0.2.1:9", "http://[2001:db8::1]", "https://10.0.0.1"}) {
+    for (const std::string host : {"http://example.invalid", "http://192.0.2.1:9", "http://[2001:db8::1]", "https://203.0.113.1"}) {
         Http::Get get(host);
         EXPECT_EQ(get.Perform("/x"), CURLE_COULDNT_CONNECT) << host;
         Http::Post post(host + "/x");
@@ -263,4 +292,57 @@ TEST(Http, DownloadOfMissingFileFails)
     EXPECT_EQ(download.TransferResult(), CURLE_HTTP_RETURNED_ERROR);
     EXPECT_EQ(download.ResponseCode(), 200);
     EXPECT_EQ(received, "");
+}
+
+TEST(Http, OversizedRepliesAreCutOffWhileTheyArrive)
+{
+    const std::size_t mib = 1 << 20;
+    HttpResponse plain{200, "application/json", Pattern(mib)};
+    plain.repeat = 100;
+    HttpResponse bomb{200, "application/json", GzippedZeros(100 * mib)};
+    bomb.contentEncoding = "gzip";
+    ASSERT_LT(bomb.body.size(), mib);
+    const struct {
+        const char* name;
+        HttpResponse response;
+        bool post;
+    } cases[] = {
+        {"100 MiB by GET", plain, false},
+        {"100 MiB by POST", plain, true},
+        {"gzip bomb of 100 MiB", bomb, false},
+    };
+    for (const auto& c : cases) {
+        Fakes::HttpServer server([&](const HttpRequest&) { return c.response; });
+        Http::Get get(server.baseUrl());
+        Http::Post post(server.baseUrl() + "/api");
+        Http::Base& request = c.post ? static_cast<Http::Base&>(post) : get;
+        AllocationMeter meter;
+        EXPECT_EQ(request.Perform(c.post ? "{}" : "/big"), CURLE_FILESIZE_EXCEEDED) << c.name;
+        EXPECT_LT(meter.PeakBytes(), 3 * Http::Base::kDefaultMaxReplyBytes) << c.name;
+        std::string reply = "stale";
+        EXPECT_EQ(request.GetResult(reply), 0) << c.name;
+        EXPECT_EQ(reply, "") << c.name;
+        EXPECT_EQ(server.requestCount(), 1) << c.name << ": the same reply is not asked for again";
+    }
+}
+
+TEST(Http, ReplyCapIsSettablePerRequest)
+{
+    const std::string body = Pattern(1000);
+    for (const auto& [cap, code] : {std::pair<std::size_t, int>{999, CURLE_FILESIZE_EXCEEDED}, {1000, CURLE_OK}}) {
+        for (const std::string encoding : {"", "gzip"}) {
+            HttpResponse response{200, "text/plain", encoding.empty() ? body : std::string()};
+            if (!encoding.empty()) {
+                // 1000 zero bytes, announced as a few dozen gzipped ones
+                response.body = GzippedZeros(1000);
+                response.contentEncoding = encoding;
+            }
+            Fakes::HttpServer server([&](const HttpRequest&) { return response; });
+            Http::Get get(server.baseUrl());
+            get.SetMaxReplyBytes(cap);
+            EXPECT_EQ(get.Perform("/"), code) << cap << " " << encoding;
+            std::string reply;
+            EXPECT_EQ(get.GetResult(reply), code == CURLE_OK ? 1000 : 0) << cap << " " << encoding;
+        }
+    }
 }

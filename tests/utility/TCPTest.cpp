@@ -88,7 +88,7 @@ TEST(TCP, RefusedDestinationsFailAtOnceWithoutConnecting)
         {"localhost", std::make_error_code(std::errc::invalid_argument)},
         {"127.0.0.1.5", std::make_error_code(std::errc::invalid_argument)},
         {"192.0.2.1", asio::error::connection_refused},
-        {"10.0.0.1", asio::error::connection_refused},
+        {"198.51.100.1", asio::error::connection_refused},
     };
     for (const auto& c : cases) {
         TCP tcp(c.host, peer.port());

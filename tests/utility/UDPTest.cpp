@@ -193,7 +193,7 @@ TEST_F(UDPTest, LoopbackGuardRefusesOtherDestinationsWithoutSending)
     ASSERT_TRUE(udp.Open());
     udp.SetBroadcast(true, error);
     ASSERT_FALSE(error) << error.message();
-    for (const char* host : {"10.1.2.3", "255.255.255.255", "192.168.1.1"}) {
+    for (const char* host : {"203.0.113.3", "255.255.255.255", "198.51.100.1"}) {
         error.clear();
         const auto start = Clock::now();
         EXPECT_EQ(udp.SendTo(host, 10008, "VYRSEARCH^100", 13, error, 1), 0u) << host;

@@ -62,4 +62,17 @@ bool Near(const QColor& a, const QColor& b, int tolerance)
         && std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
 }
 
+bool NearImages(const QImage& a, const QImage& b, int tolerance)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (!Near(a.pixelColor(x, y), b.pixelColor(x, y), tolerance))
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace WidgetTest

@@ -27,5 +27,8 @@ QRect OpaqueBounds(const QImage& image, int minAlpha = 128);
 QRect ColorBounds(const QImage& image, const QColor& color, int tolerance = 8);
 
 bool Near(const QColor& a, const QColor& b, int tolerance = 2);
+// Same size and every pixel Near: the same drawing, up to the small differences of glyph
+// rendering between two surfaces.
+bool NearImages(const QImage& a, const QImage& b, int tolerance = 16);
 
 }  // namespace WidgetTest

@@ -3,10 +3,11 @@
 #include "mp4/XMp4BoxItem.h"
 #include "mp4/XMp4TrackBase.h"
 
+#include "Mp4Log.h"
+
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <iostream>
 
 namespace YK::Utility {
 
@@ -43,6 +44,13 @@ void AppendAnnexB(const std::vector<char>& sample, std::vector<char>& out)
     }
 }
 
+// The file's name without its folders: log lines carry no more of a user's path.
+std::string FileName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 int32_t LittleEndian32(const uint8_t* p)
 {
     return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
@@ -68,15 +76,14 @@ public:
     std::shared_ptr<std::FILE> file;
     XMp4BoxItem root;
     std::vector<std::shared_ptr<XMp4TrackBase>> tracks;
+    // The tracks hold the one copy of their sample lists.
     std::shared_ptr<XMp4H26xTrack> videoTrack;
-    std::vector<XMp4SampleEntry> videoSamples;
     bool h265 = false;
     std::vector<char> startCode = kStartCode;
     std::vector<char> vps;  // each behind the start code
     std::vector<char> sps;
     std::vector<char> pps;
     std::shared_ptr<XMp4TrackBase> audioTrack;
-    std::vector<XMp4SampleEntry> audioSamples;
     int32_t installMode = 0;
     int32_t panoX = 0;
     int32_t panoY = 0;
@@ -94,9 +101,7 @@ void MP4Spliter_p::Clear()
     root.ParseBuffer(nullptr, 0);
     tracks.clear();
     videoTrack.reset();
-    videoSamples.clear();
     audioTrack.reset();
-    audioSamples.clear();
     vps.clear();
     sps.clear();
     pps.clear();
@@ -104,7 +109,7 @@ void MP4Spliter_p::Clear()
 
 bool MP4Spliter_p::Refuse(const std::string& path, const char* why)
 {
-    std::cout << "MP4Spliter: " << path << ": " << why << std::endl;
+    Mp4::Log::Line("MP4Spliter: {}: {}", FileName(path), why);
     Clear();
     return false;
 }
@@ -138,9 +143,7 @@ bool MP4Spliter_p::Open(const std::string& path)
     }
     if (!videoTrack)
         return Refuse(path, "has no video track");
-    videoSamples = videoTrack->samples;
-    audioSamples = audioTrack ? audioTrack->samples : std::vector<XMp4SampleEntry>{};
-    if (videoSamples.empty() && audioSamples.empty())
+    if (videoTrack->samples.empty() && (!audioTrack || audioTrack->samples.empty()))
         return Refuse(path, "has no samples");
     h265 = videoTrack->codecName == "h265";
     if ((h265 && videoTrack->vps.empty()) || videoTrack->sps.empty() || videoTrack->pps.empty())
@@ -150,8 +153,8 @@ bool MP4Spliter_p::Open(const std::string& path)
     sps = WithStartCode(videoTrack->sps.front());
     pps = WithStartCode(videoTrack->pps.front());
     TakePanorama();
-    std::cout << "MP4Spliter: " << path << ": " << videoTrack->codecName << ", " << videoSamples.size()
-              << " video and " << audioSamples.size() << " audio samples" << std::endl;
+    Mp4::Log::Line("MP4Spliter: {}: {}, {} video and {} audio samples", FileName(path), videoTrack->codecName,
+                   videoTrack->samples.size(), audioTrack ? audioTrack->samples.size() : 0);
     return true;
 }
 
@@ -172,9 +175,9 @@ void MP4Spliter_p::TakePanorama()
 
 bool MP4Spliter_p::ReadFrame(unsigned index, MP4Spliter::FrameData* out) const
 {
-    if (!videoTrack || !file || !out || index >= videoSamples.size())
+    if (!videoTrack || !file || !out || index >= videoTrack->samples.size())
         return false;
-    const XMp4SampleEntry& sample = videoSamples[index];
+    const XMp4SampleEntry& sample = videoTrack->samples[index];
     if (sample.size < 4)
         return false;
     std::vector<char> bytes(sample.size);
@@ -205,7 +208,7 @@ bool MP4Spliter::Open(const std::string& path)
     try {
         return d->Open(path);
     } catch (const std::exception& error) {
-        std::cout << "MP4Spliter: " << path << ": " << error.what() << std::endl;
+        Mp4::Log::Line("MP4Spliter: {}: {}", FileName(path), error.what());
         d->Clear();
         return false;
     }
@@ -244,7 +247,7 @@ int64_t MP4Spliter::GetDuration() const
 
 unsigned MP4Spliter::GetFrameCount() const
 {
-    return static_cast<unsigned>(d->videoSamples.size());
+    return d->videoTrack ? static_cast<unsigned>(d->videoTrack->samples.size()) : 0;
 }
 
 bool MP4Spliter::ReadFrame(unsigned index, FrameData* out) const

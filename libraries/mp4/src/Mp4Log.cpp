@@ -22,4 +22,14 @@ std::function<void(const std::string&)> Hook()
     return g_hook;
 }
 
+std::string Printable(std::string_view bytes)
+{
+    std::string text(bytes);
+    for (char& c : text) {
+        if (c < 0x20 || c > 0x7E)
+            c = '?';
+    }
+    return text;
+}
+
 }  // namespace YK::Utility::Mp4::Log

@@ -2,7 +2,8 @@
 
 #include "mp4/XMp4Boxes.h"
 
-#include <iostream>
+#include "Mp4Log.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -62,7 +63,7 @@ XMp4BoxItem& XMp4BoxItem::operator[](const std::string& key)
             found = Pick(text.substr(text.size() - 4), false, index);
     }
     if (!found) {
-        std::cout << "MP4 box \"" << Type() << "\" has no child \"" << key << "\"" << std::endl;
+        Mp4::Log::Line("MP4 box \"{}\" has no child \"{}\"", Mp4::Log::Printable(Type()), Mp4::Log::Printable(key));
         return *this;
     }
     return *found;
@@ -119,7 +120,7 @@ bool XMp4BoxItem::ParseFile(std::FILE* file, uint64_t length)
         XMp4Cursor peek(head, 0, headLength);
         XMp4BoxHeader header;
         if (!header.Read(peek, length - position)) {
-            std::cout << "MP4 box walk ends at offset " << position << std::endl;
+            Mp4::Log::Line("MP4 box walk ends at offset {}", position);
             break;
         }
         std::unique_ptr<XMp4BaseBox> box = XMp4MakeBox(header.type);
@@ -131,7 +132,7 @@ bool XMp4BoxItem::ParseFile(std::FILE* file, uint64_t length)
             try {
                 bytes.resize(header.size);
             } catch (const std::exception&) {
-                std::cout << "MP4 box \"" << header.type << "\" of " << header.size << " bytes does not fit in memory" << std::endl;
+                Mp4::Log::Line("MP4 box \"{}\" of {} bytes does not fit in memory", Mp4::Log::Printable(header.type), header.size);
                 return false;
             }
             if (fseeko(file, static_cast<off_t>(position), SEEK_SET) != 0
@@ -147,14 +148,14 @@ bool XMp4BoxItem::ParseFile(std::FILE* file, uint64_t length)
 void XMp4BoxItem::Walk(XMp4Cursor cursor, int depth)
 {
     if (depth > kMaxDepth) {
-        std::cout << "MP4 boxes nested deeper than " << kMaxDepth << " levels are skipped" << std::endl;
+        Mp4::Log::Line("MP4 boxes nested deeper than {} levels are skipped", kMaxDepth);
         return;
     }
     while (cursor.Remaining() > 0) {
         XMp4Cursor peek = cursor;
         XMp4BoxHeader header;
         if (!header.Read(peek, cursor.Remaining())) {
-            std::cout << "MP4 box walk ends at offset " << cursor.Position() << std::endl;
+            Mp4::Log::Line("MP4 box walk ends at offset {}", cursor.Position());
             return;
         }
         AddBox(cursor.Take(header.size), depth);

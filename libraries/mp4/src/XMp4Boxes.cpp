@@ -1,7 +1,8 @@
 #include "mp4/XMp4Boxes.h"
 
+#include "Mp4Log.h"
+
 #include <algorithm>
-#include <iostream>
 
 namespace YK::Utility {
 
@@ -241,7 +242,7 @@ bool XMp4HvcCBox::ParseFields(XMp4Cursor& cursor)
         XMp4ByteList& list = nalType == 32 ? vps : nalType == 33 ? sps : nalType == 34 ? pps : dropped;
         ReadParameterSets(cursor, count, list);
         if (&list == &dropped)
-            std::cout << "hvcC: array of NAL type " << nalType << " dropped" << std::endl;
+            Mp4::Log::Line("hvcC: array of NAL type {} dropped", nalType);
     }
     return true;
 }
@@ -358,7 +359,7 @@ std::unique_ptr<XMp4BaseBox> XMp4ReadBox(XMp4Cursor& cursor)
     const std::string type = peek.Type();
     std::unique_ptr<XMp4BaseBox> box = peek.Failed() ? nullptr : XMp4MakeBox(type);
     if (box && !box->Parse(cursor)) {
-        std::cout << "MP4 box \"" << type << "\" is malformed; skipped" << std::endl;
+        Mp4::Log::Line("MP4 box \"{}\" is malformed; skipped", Mp4::Log::Printable(type));
         box.reset();
     }
     return box;

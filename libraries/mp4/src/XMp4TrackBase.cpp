@@ -1,6 +1,8 @@
 #include "mp4/XMp4TrackBase.h"
 
-#include <iostream>
+#include "Mp4Log.h"
+
+#include <algorithm>
 #include <typeinfo>
 
 namespace YK::Utility {
@@ -128,7 +130,7 @@ bool XMp4TrackBase::BuildTracks(const XMp4BoxItem& moov, uint64_t fileLength,
     for (const XMp4BoxItem* trak : moov.GetAll("trak")) {
         std::shared_ptr<XMp4TrackBase> track = BuildTrack(*trak, fileLength);
         if (!track) {
-            std::cout << "MP4 track " << tracks.size() + 1 << " cannot be built; later tracks are skipped" << std::endl;
+            Mp4::Log::Line("MP4 track {} cannot be built; later tracks are skipped", tracks.size() + 1);
             break;
         }
         tracks.push_back(std::move(track));
@@ -151,7 +153,7 @@ bool XMp4TrackBase::BuildTables(const XMp4BoxItem& stbl, uint64_t fileLength)
     const std::vector<uint64_t> offsets = stco ? Values(stco->entries) : Values(co64->entries);
     if (BuildChunks(*stsc, offsets) && BuildSamples(*stsz, *stts, FindBox<XMp4StssBox>(stbl, "stss"), fileLength))
         return true;
-    std::cout << "MP4 sample tables disagree with each other or with the file" << std::endl;
+    Mp4::Log::Line("MP4 sample tables disagree with each other or with the file");
     chunks.clear();
     samples.clear();
     return false;
@@ -181,15 +183,25 @@ bool XMp4TrackBase::BuildChunks(const XMp4StscBox& stsc, const std::vector<uint6
 bool XMp4TrackBase::BuildSamples(const XMp4StszBox& stsz, const XMp4SttsBox& stts, const XMp4StssBox* stss,
                                  uint64_t fileLength)
 {
+    // Every count is weighed against the bytes that must hold it and against the other
+    // tables before anything is allocated from it: a crafted count must cost nothing.
     const uint64_t sizeCount = stsz.sampleSize != 0 ? stsz.sampleCount : stsz.sizes.size();
-    std::vector<bool> listedSync;
+    if (stsz.sampleSize != 0 && sizeCount > fileLength / stsz.sampleSize)
+        return false;
+    uint64_t timedCount = 0;
+    for (const XMp4SttsEntry& run : stts.entries)
+        timedCount += run.sampleCount;
+    if (timedCount != sizeCount)
+        return false;
+    // The listed sync samples, sorted; the table itself was bounded by its box.
+    std::vector<uint32_t> listedSync;
     if (stss) {
-        listedSync.assign(sizeCount + 1, false);
-        for (const XMp4NumberEntry& listed : stss->entries) {
-            if (listed.value >= 1 && listed.value <= sizeCount)
-                listedSync[listed.value] = true;
-        }
+        listedSync.reserve(stss->entries.size());
+        for (const XMp4NumberEntry& listed : stss->entries)
+            listedSync.push_back(static_cast<uint32_t>(listed.value));
+        std::sort(listedSync.begin(), listedSync.end());
     }
+    samples.reserve(sizeCount);
     uint64_t number = 1;
     uint64_t time = 0;
     uint64_t totalBytes = 0;  // samples do not overlap, so together they fit in the file
@@ -212,7 +224,7 @@ bool XMp4TrackBase::BuildSamples(const XMp4StszBox& stsz, const XMp4SttsBox& stt
             sample.offset = offset;
             sample.size = size;
             sample.decodingTime = time;
-            sample.sync = stss ? listedSync[number] : true;
+            sample.sync = !stss || std::binary_search(listedSync.begin(), listedSync.end(), number);
             samples.push_back(sample);
             offset += size;
 

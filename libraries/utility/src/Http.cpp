@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <mutex>
@@ -32,13 +33,23 @@ std::shared_ptr<void> NewHandle()
     return std::shared_ptr<void>(handle, curl_easy_cleanup);
 }
 
-std::size_t AppendResponse(char* data, std::size_t size, std::size_t count, void* response)
-{
-    static_cast<std::string*>(response)->append(data, size * count);
-    return size * count;
-}
-
 }  // namespace
+
+// libcurl's hook for replies kept in memory; it reaches into Base.
+struct ReplyHooks {
+    // Counts the decoded bytes, so a small compressed reply cannot unpack past the cap.
+    static std::size_t OnData(char* data, std::size_t size, std::size_t count, void* object)
+    {
+        auto* self = static_cast<Base*>(object);
+        const std::size_t bytes = size * count;
+        if (self->m_response.size() > self->m_maxReplyBytes || bytes > self->m_maxReplyBytes - self->m_response.size()) {
+            self->m_replyTooLarge = true;
+            return 0;  // libcurl ends the transfer with a write error
+        }
+        self->m_response.append(data, bytes);
+        return bytes;
+    }
+};
 
 // libcurl's hooks for downloads; they reach into DLBase.
 struct DownloadHooks {
@@ -60,14 +71,15 @@ Base::Base(const std::string& host)
     : Base(host, BareHandle{})
 {
     if (CURL* curl = Handle()) {
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendResponse);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &m_response);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, ReplyHooks::OnData);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTimeoutSeconds);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
         curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
     }
+    SetMaxReplyBytes(kDefaultMaxReplyBytes);
 }
 
 Base::Base(const std::string& host, BareHandle)
@@ -98,11 +110,34 @@ int Base::Perform(const std::string& path)
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         // A failed attempt may have delivered part of a reply; it must not prefix the next one.
         m_response.clear();
+        m_replyTooLarge = false;
         code = curl_easy_perform(curl);
         if (code == CURLE_OK)
             break;
+        if (m_replyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            // The same request would bring the same oversized reply again.
+            m_response.clear();
+            m_response.shrink_to_fit();
+            return CURLE_FILESIZE_EXCEEDED;
+        }
     }
     return code;
+}
+
+void Base::SetMaxReplyBytes(std::size_t bytes)
+{
+    m_maxReplyBytes = bytes;
+    // A length announced beyond the cap is refused before any of the body is read.
+    if (CURL* curl = Handle())
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min<std::size_t>(bytes, INT64_MAX)));
+}
+
+long Base::Status() const
+{
+    long status = 0;
+    if (CURL* curl = Handle())
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    return status;
 }
 
 int Base::GetResult(std::string& out)
@@ -154,6 +189,42 @@ void Post::SetJsonHeaders()
     if (CURL* curl = Handle())
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
     m_headers.reset(list, curl_slist_free_all);
+}
+
+// libcurl's progress hook of bounded posts; it reads BoundedPost's abort flag.
+struct BoundedPostHooks {
+    static int OnProgress(void* object, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        const std::atomic<bool>* abort = static_cast<BoundedPost*>(object)->m_abort;
+        return abort && *abort ? 1 : 0;
+    }
+};
+
+BoundedPost::BoundedPost(const std::string& url, std::size_t maxReplyBytes)
+    : Post(url)
+{
+    SetJsonHeaders();
+    SetMaxReplyBytes(maxReplyBytes);
+}
+
+BoundedPost::~BoundedPost() = default;
+
+void BoundedPost::SetAbortFlag(const std::atomic<bool>* flag)
+{
+    m_abort = flag;
+    if (CURL* curl = Handle()) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, BoundedPostHooks::OnProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, flag ? 0L : 1L);
+    }
+}
+
+void BoundedPost::SetAttemptTimeout(long seconds)
+{
+    if (CURL* curl = Handle()) {
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, seconds);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, seconds);
+    }
 }
 
 DLBase::DLBase(const std::string& host, const std::string& path)

@@ -1,6 +1,8 @@
 #include "render/GLYuvWidget.h"
 
 #include "render/PaintArea.h"
+#include "render/YuvShaderSource.h"
+#include "render/dewarp/CExpandController.h"
 
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -15,63 +17,6 @@
 #include <cmath>
 
 namespace {
-
-const char* const kVertexSource = R"(
-attribute vec4 vertexIn;
-attribute vec2 textureIn;
-varying vec2 textureOut;
-uniform bool isDrawBoundV;
-uniform bool isDirectDrawV;
-uniform mat4 mProject;
-uniform mat4 mModel;
-uniform mat4 mTex;
-void main(void)
-{
-    if (isDrawBoundV) {
-        gl_Position = vertexIn;
-    } else if (isDirectDrawV) {
-        gl_Position = vertexIn;
-        textureOut = textureIn;
-    } else {
-        gl_Position = mProject * mModel * vertexIn;
-        textureOut = (mTex * vec4(textureIn, 1.0, 1.0)).xy;
-    }
-}
-)";
-
-const char* const kFragmentSource = R"(
-varying vec2 textureOut;
-uniform bool isDrawBoundF;
-uniform bool isPixelTypeRGB;
-uniform bool isPixelTypeYUV420P;
-uniform sampler2D texY;
-uniform sampler2D texU;
-uniform sampler2D texV;
-uniform vec4 boundColor;
-void main(void)
-{
-    if (isDrawBoundF) {
-        gl_FragColor = boundColor;
-        return;
-    }
-    vec4 color = vec4(0.0, 0.0, 0.0, 1.0);
-    if (textureOut.x >= 0.0 && textureOut.x <= 1.0 && textureOut.y >= 0.0 && textureOut.y <= 1.0) {
-        if (isPixelTypeRGB) {
-            color = texture2D(texY, textureOut);
-        } else if (isPixelTypeYUV420P) {
-            vec3 yuv;
-            yuv.x = texture2D(texY, textureOut).r;
-            yuv.y = texture2D(texU, textureOut).r - 0.5;
-            yuv.z = texture2D(texV, textureOut).r - 0.5;
-            mat3 toRgb = mat3(1.0, 1.0, 1.0,
-                              0.0, -0.39465, 2.03211,
-                              1.13983, -0.58060, 0.0);
-            color = vec4(toRgb * yuv, 1.0);
-        }
-    }
-    gl_FragColor = color;
-}
-)";
 
 // Full-widget quad for a triangle fan: positions, then texture coordinates with
 // picture row 0 at the top.
@@ -120,6 +65,8 @@ void GLYuvWidget::SetDisplay(const QByteArray& frameBuffer, int width, int heigh
     m_frame = frameBuffer;
     m_frameWidth = width;
     m_frameHeight = height;
+    if (IsPanoHYEnabled() && m_controller)
+        m_controller->SetFrameSize(width, height);
     update();
 }
 
@@ -216,6 +163,35 @@ void GLYuvWidget::EnablePano(GLYuvWidget::PanoMode mode, int panoX, int panoY, i
     update();
 }
 
+void GLYuvWidget::EnablePanoHY(GLYuvWidget::PanoMode mode, int panoX, int panoY, int panoR)
+{
+    m_panoX = panoX;
+    m_panoY = panoY;
+    m_panoR = panoR;
+    if (m_controller)
+        m_controller->SetPanoCircle(mode, float(panoX), float(panoY), float(panoR));
+    m_panoEnabled = true;
+    m_panoHYEnabled = true;
+    if (m_timerId != 0)
+        killTimer(m_timerId);
+    m_timerId = startTimer(20, Qt::CoarseTimer);
+    m_mode = mode;
+    m_reverse = false;
+    m_assistLine = false;
+    if (m_overlay) {
+        m_overlay->SetMask(false);
+        m_overlay->SetDrawCircle(false);
+    }
+    update();
+}
+
+int GLYuvWidget::SetExpandModeHY(int mode)
+{
+    if (!m_controller)
+        return mode;
+    return m_controller->RequestExpandMode(mode);
+}
+
 void GLYuvWidget::DisablePano()
 {
     m_panoEnabled = false;
@@ -235,12 +211,12 @@ void GLYuvWidget::initializeGL()
 
     m_program = new QOpenGLShaderProgram(this);
     auto* vertexShader = new QOpenGLShader(QOpenGLShader::Vertex, m_program);
-    vertexShader->compileSourceCode(kVertexSource);
+    vertexShader->compileSourceCode(YuvShaderSource::kVertex);
     auto* fragmentShader = new QOpenGLShader(QOpenGLShader::Fragment, m_program);
-    if (!fragmentShader->compileSourceCode(kFragmentSource)) {
+    if (!fragmentShader->compileSourceCode(YuvShaderSource::kFragment)) {
         // OpenGL ES wants a default float precision in fragment shaders.
         fragmentShader->compileSourceCode(QByteArray("precision mediump float;\n") +
-                                          kFragmentSource);
+                                          YuvShaderSource::kFragment);
     }
     m_program->addShader(vertexShader);
     m_program->addShader(fragmentShader);
@@ -260,8 +236,20 @@ void GLYuvWidget::initializeGL()
     }
     glBindTexture(GL_TEXTURE_2D, 0);
 
+    m_controller = new CExpandController(m_program, int(m_textureIds[0]), int(m_textureIds[1]),
+                                         int(m_textureIds[2]));
+    m_controller->InitModels();
+    m_controller->InitGLFunctions();
+    m_controller->RequestExpandMode(1);
+    m_controller->RequestExpandMode(0);
+    m_controller->SetViewSize(width(), height());
+    // Dewarping switched on before the context existed gets its circle now.
+    if (IsPanoHYEnabled())
+        m_controller->SetPanoCircle(m_mode, float(m_panoX), float(m_panoY), float(m_panoR));
+
     if (m_vertexBuffer.create()) {
         m_bufferCreated = true;
+        m_controller->SetBuffersAvailable(true);
         m_vertexBuffer.bind();
         m_vertexBuffer.allocate(kQuad, sizeof(kQuad));
         m_vertexBuffer.release();
@@ -276,6 +264,10 @@ void GLYuvWidget::paintGL()
     if (m_frame.isEmpty() || !m_program)
         return;
 
+    if (IsPanoHYEnabled()) {
+        paintDewarped();
+        return;
+    }
     if (m_panoEnabled) {
         setCropViewport();
     } else if (m_scale) {
@@ -312,9 +304,23 @@ void GLYuvWidget::paintGL()
         m_vertexBuffer.release();
 }
 
+void GLYuvWidget::paintDewarped()
+{
+    m_program->bind();
+    m_program->setUniformValue("isDirectDrawV", GLint(false));
+    m_program->setUniformValue("isPixelTypeRGB", GLint(false));
+    m_program->setUniformValue("isPixelTypeYUV420P", GLint(true));
+    if (!frameDrawable() || !m_controller)
+        return;
+    uploadPlanes();
+    m_controller->Draw();
+}
+
 void GLYuvWidget::resizeEvent(QResizeEvent* event)
 {
     QOpenGLWidget::resizeEvent(event);
+    if (m_controller)
+        m_controller->SetViewSize(width(), height());
     if (!m_overlay)
         return;
     m_overlay->resize(size());
@@ -326,9 +332,16 @@ void GLYuvWidget::resizeEvent(QResizeEvent* event)
         DrawCircle(m_panoX, m_panoY, m_panoR, m_mode, m_reverse, m_assistLine);
 }
 
+bool GLYuvWidget::steersController() const
+{
+    return IsPanoHYEnabled() && m_controller;
+}
+
 void GLYuvWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
+        if (steersController())
+            m_controller->OnMouseButton(true, event->x(), event->y());
         m_lastX = event->x();
         m_lastY = event->y();
     }
@@ -337,21 +350,40 @@ void GLYuvWidget::mousePressEvent(QMouseEvent* event)
 
 void GLYuvWidget::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton && steersController())
+        m_controller->OnMouseButton(false, event->x(), event->y());
     QWidget::mouseReleaseEvent(event);
 }
 
 void GLYuvWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton && steersController())
+        m_controller->OnDoubleClick(event->x(), event->y());
     QWidget::mouseDoubleClickEvent(event);
 }
 
+// A move of more than 5 % of the widget in one event is a flick: the views keep gliding.
 void GLYuvWidget::mouseMoveEvent(QMouseEvent* event)
 {
+    if ((event->buttons() & Qt::LeftButton) && steersController()) {
+        const float x = event->x();
+        const float y = event->y();
+        m_controller->OnMouseDrag(x, y);
+        m_controller->UpdateHover(x, y);
+        const float dx = x - m_lastX;
+        const float dy = y - m_lastY;
+        if (std::fabs(dx) / width() > 0.05f || std::fabs(dy) / height() > 0.05f)
+            m_controller->OnFastMove(dx, dy);
+        m_lastX = event->x();
+        m_lastY = event->y();
+    }
     QWidget::mouseMoveEvent(event);
 }
 
 void GLYuvWidget::wheelEvent(QWheelEvent* event)
 {
+    if (steersController())
+        m_controller->OnWheel(float(event->angleDelta().y()));
     QWidget::wheelEvent(event);
 }
 
@@ -532,6 +564,8 @@ void GLYuvWidget::releaseGL()
         m_textures[i] = nullptr;
         m_textureIds[i] = 0;
     }
+    delete m_controller;
+    m_controller = nullptr;
     delete m_program;
     m_program = nullptr;
     doneCurrent();

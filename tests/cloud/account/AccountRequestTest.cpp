@@ -188,3 +188,24 @@ TEST_F(AccountTest, LogHookNeverSeesSecrets)
         for (const auto& secret : secrets)
             EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in " << line;
 }
+
+TEST_F(AccountTest, SecretNamesAreMatchedInAnyCase)
+{
+    std::vector<std::string> lines;
+    Account::SetLogoutFunc([&lines](const std::string& line) { lines.push_back(line); });
+    // A whole reply is blanked member by member; a cut one by pattern.
+    service->QueueReply("user/pc-login",
+                        std::string(R"({"result":0,"data":{"AccessToken":"MIXEDCASE1","PassWord":"MIXEDCASE2","SIGN":"MIXEDCASE5"}})"));
+    service->QueueReply("user/pc-login", std::string(R"({"result":0,"data":{"Access_Token":"MIXEDCASE3","Key":"MIXEDCASE4)"));
+    for (int i = 0; i < 2; ++i) {
+        Account account;
+        account.Login("alice", "Secret#123", true);
+    }
+    Account::SetLogoutFunc({});
+
+    ASSERT_GE(lines.size(), 4u);
+    for (const auto& line : lines) {
+        for (const char* secret : {"MIXEDCASE1", "MIXEDCASE2", "MIXEDCASE3", "MIXEDCASE4", "MIXEDCASE5"})
+            EXPECT_EQ(line.find(secret), std::string::npos) << secret << " in " << line;
+    }
+}

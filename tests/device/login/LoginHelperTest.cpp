@@ -1,7 +1,11 @@
 #include "LoginFixture.h"
 #include "login/LoginHelperEx.h"
+#include "login/LoginSeams.h"
 #include "utility/Config.h"
 
+#include <QTest>
+
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <regex>
@@ -375,6 +379,48 @@ TEST_F(LoginFixture, StopEndsALoginBlockedOnASilentDevice)
     helper.Stop();
     ASSERT_EQ(login.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_EQ(login.get(), LoginHelper::ReceiveFailed);
+}
+
+TEST_F(LoginFixture, StopEndsTheLoginAndEveryLaterRoute)
+{
+    // Unstopped, each of these logins would go on to log in through the answering relay.
+    const struct {
+        const char* name;
+        Role silent;
+        int32_t command;
+        bool directRoute;
+    } cases[] = {
+        {"newer login", Role::Device, 31167, true},
+        {"relay list", Role::Dispatch, 100, false},
+        {"relay login", Role::Relay, 31167, false},
+    };
+    for (const auto& c : cases) {
+        StartSimulator(kDeviceId);
+        YK::Protocol::Device::LoginSeams::ForgetRelayLists();
+        sim->setBehaviour(c.silent, Fakes::Behaviour::Silent);
+        Info info = DeviceInfo();
+        if (!c.directRoute)
+            info.ip = kDeadAddress;
+        LoginHelper helper(info, true);
+        auto login = std::async(std::launch::async, [&helper] { return helper.Login(); });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sim->receivedCount(c.silent, c.command) == 1; }, 5000)) << c.name;
+
+        helper.Stop();
+        EXPECT_EQ(login.wait_for(std::chrono::milliseconds(200)), std::future_status::ready) << c.name;
+        EXPECT_NE(login.get(), LoginHelper::LoginOk) << c.name;
+        EXPECT_EQ(sim->receivedCount(Role::Relay, 31167), c.silent == Role::Relay ? 1 : 0) << c.name;
+        EXPECT_EQ(helper.GetDeviceStat().state, 0) << c.name << ": the helper stays stopped";
+        EXPECT_EQ(sim->connectionCount(Role::State), 0) << c.name;
+    }
+}
+
+TEST_F(LoginFixture, StopBeforeLoginTriesNothing)
+{
+    LoginHelper helper(DeviceInfo(), true);
+    helper.Stop();
+    EXPECT_EQ(helper.Login(), LoginHelper::ConnectFailed);
+    for (Role role : {Role::Device, Role::Dispatch, Role::Relay})
+        EXPECT_EQ(sim->connectionCount(role), 0);
 }
 
 TEST_F(LoginFixture, LogLinesNameTheDeviceButNeverThePassword)

@@ -1,5 +1,13 @@
 #include "LoginFixture.h"
+#include "login/LoginSeams.h"
 #include "utility/Config.h"
+
+#include <QTest>
+
+#include <chrono>
+#include <mutex>
+#include <system_error>
+#include <future>
 
 using namespace YK::Protocol::Device;
 using Fakes::Role;
@@ -158,6 +166,92 @@ TEST_F(RelayServers, UnknownDispatchNameFailsTheFetch)
     EXPECT_EQ(RelayLogin(), LoginHelper::NoRelayServer);
     EXPECT_EQ(sim->connectionCount(Role::Dispatch), 0);
     EXPECT_EQ(sim->connectionCount(Role::Relay), 0);
+}
+
+TEST_F(RelayServers, ConcurrentRelayLoginsAndStateRequests)
+{
+    Info info = DeviceInfo();
+    info.ip = kDeadAddress;
+    std::vector<std::future<bool>> runs;
+    for (int i = 0; i < 6; ++i) {
+        runs.push_back(std::async(std::launch::async, [info, i] {
+            LoginHelper helper(info, true);
+            if (i % 2 == 0)
+                return helper.Login() == LoginHelper::LoginOk && helper.info().relayHost == kRelayAddress;
+            return helper.GetDeviceStat().state == 1;
+        }));
+    }
+    for (auto& run : runs)
+        EXPECT_TRUE(run.get());
+    EXPECT_EQ(LoginHelper::GetCurMRNormalIPList(), std::vector<std::string>{kRelayAddress});
+}
+
+TEST_F(RelayServers, ListReadersDoNotWaitOnASilentDispatchService)
+{
+    sim->setBehaviour(Role::Dispatch, Fakes::Behaviour::Silent);
+    Info info = DeviceInfo();
+    info.ip = kDeadAddress;
+    LoginHelper first(info, true);
+    LoginHelper second(info, true);
+    auto firstRun = std::async(std::launch::async, [&first] { return first.Login(); });
+    auto secondRun = std::async(std::launch::async, [&second] { return second.Login(); });
+    // Both logins have asked the silent service and wait for its answer.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sim->receivedCount(Role::Dispatch, kRelayList) == 2; }, 5000));
+
+    auto reader = std::async(std::launch::async, [] {
+        const auto start = std::chrono::steady_clock::now();
+        const auto list = LoginHelper::GetCurMRNormalIPList();
+        return std::make_pair(list, std::chrono::steady_clock::now() - start);
+    });
+    const auto [list, took] = reader.get();
+    EXPECT_TRUE(list.empty());
+    EXPECT_LT(took, std::chrono::milliseconds(100));
+
+    first.Stop();
+    second.Stop();
+    EXPECT_EQ(firstRun.get(), LoginHelper::NoRelayServer);
+    EXPECT_EQ(secondRun.get(), LoginHelper::NoRelayServer);
+}
+
+TEST_F(RelayServers, DispatchLookupHasADeadline)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    LoginSeams::SetHostLookup([released](const std::string&) {
+        released.wait();  // a name server that never answers
+        return std::vector<std::string>{};
+    });
+    Override("device.dispatchHost", "localhost");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(RelayLogin(), LoginHelper::NoRelayServer);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    EXPECT_EQ(sim->connectionCount(Role::Dispatch), 0);
+    release.set_value();
+    LoginSeams::SetHostLookup({});
+}
+
+TEST_F(RelayServers, DefaultDispatchHostIsANameNobodyCanRegister)
+{
+    // The look-up is replaced, so even with the loopback guard off no name leaves the process.
+    std::mutex askedLock;
+    std::vector<std::string> asked;
+    LoginSeams::SetHostLookup([&](const std::string& host) -> std::vector<std::string> {
+        std::lock_guard<std::mutex> lock(askedLock);
+        asked.push_back(host);
+        throw std::system_error(std::make_error_code(std::errc::address_not_available));
+    });
+    YK::Utility::Config::ClearOverrides();
+    PointFallbacksNowhere();
+    ASSERT_EQ(setenv("VYR_LOOPBACK_ONLY", "0", 1), 0);
+    const auto result = RelayLogin();
+    setenv("VYR_LOOPBACK_ONLY", "1", 1);
+    LoginSeams::SetHostLookup({});
+
+    EXPECT_EQ(result, LoginHelper::NoRelayServer);
+    ASSERT_EQ(asked.size(), 1u);
+    const std::string suffix = ".invalid";
+    EXPECT_TRUE(asked[0].size() > suffix.size() && asked[0].compare(asked[0].size() - suffix.size(), suffix.size(), suffix) == 0)
+        << asked[0];
 }
 
 // ---- device state ----

@@ -574,13 +574,25 @@ AccountService::AccountService()
 {
 }
 
-AccountService::AccountService(Settings settings)
+AccountService::AccountService(Settings settings, uint16_t port)
     : m_settings(std::move(settings))
 {
     m_playback[0] = {"127.0.0.1", 8300};
     m_playback[1] = {"127.0.0.1", 8301};
     m_countryCodes = {{"86", "China"}, {"1", "United States"}, {"82", "Korea"}};
-    m_server = std::make_unique<HttpServer>([this](const HttpRequest& r) { return Handle(r); });
+    m_server = std::make_unique<HttpServer>([this](const HttpRequest& r) { return Handle(r); }, port);
+}
+
+void AccountService::SetExtraHandler(ExtraHandler extra)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_extra = std::move(extra);
+}
+
+std::string AccountService::AgreementParam() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_agreementParam;
 }
 
 AccountService::~AccountService()
@@ -612,6 +624,31 @@ HttpResponse AccountService::Handle(const HttpRequest& request)
     const auto type = request.headers.find("content-type");
     seen.contentType = type == request.headers.end() ? std::string() : type->second;
     seen.rawBody = request.body;
+
+    ExtraHandler extra;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        extra = m_extra;
+    }
+    if (extra)
+        if (auto answer = extra(request))
+            return *answer;
+
+    if (request.method == "GET" && seen.suffix == "Agreement/index.php") {
+        std::string param;
+        const std::string key = "param=";
+        const auto at = request.query.find(key);
+        if (at != std::string::npos)
+            param = request.query.substr(at + key.size(), request.query.find('&', at) - at - key.size());
+        seen.rawBody = request.query;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_agreementParam = param;
+        m_seen.push_back(seen);
+        HttpResponse page;
+        page.contentType = "text/html; charset=utf-8";
+        page.body = "<html><body><h1>Agreement</h1></body></html>";
+        return page;
+    }
 
     if (request.method != "POST") {
         HttpResponse r = HtmlErrorPage(405);

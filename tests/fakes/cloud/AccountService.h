@@ -16,6 +16,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -77,9 +79,9 @@ public:
     static constexpr int kRefused = 1;
     static constexpr int kQrPending = 10022;
 
-    // Test thread. Starts serving on a free port.
+    // Test thread. Starts serving on port (0: a free one).
     AccountService();
-    explicit AccountService(Settings settings);
+    explicit AccountService(Settings settings, uint16_t port = 0);
     // Test thread. Stops the server.
     ~AccountService();
 
@@ -131,6 +133,15 @@ public:
     static HttpResponse HtmlErrorPage(int status = 502);
     static HttpResponse MalformedJson();
 
+    // Requests the service does not know are offered to extra first (control paths of a
+    // program around it); nullopt lets the service answer. Set before requests arrive.
+    using ExtraHandler = std::function<std::optional<HttpResponse>(const HttpRequest&)>;
+    void SetExtraHandler(ExtraHandler extra);
+
+    // --- user agreement page (GET "Agreement/index.php?param=...") ---
+    // The "param" of the last agreement request, empty when none came.
+    std::string AgreementParam() const;
+
     std::vector<SeenRequest> Requests() const;
     // The last request to suffix; an empty record when none came.
     SeenRequest LastRequest(const std::string& suffix) const;
@@ -166,6 +177,8 @@ private:
     std::string m_userPosition = "cn";
     std::map<std::string, std::deque<HttpResponse>> m_queued;
     std::vector<SeenRequest> m_seen;
+    std::string m_agreementParam;
+    ExtraHandler m_extra;
     int m_signatureFailures = 0;
     int32_t m_nextUserId = 1001;
     int m_nextSerial = 1;

@@ -4,6 +4,7 @@
 #include "DeviceLoginService.h"
 #include "IntercomService.h"
 #include "LiveStreamService.h"
+#include "MemoryCardService.h"
 #include "RelayService.h"
 #include "SettingsService.h"
 
@@ -24,6 +25,7 @@ DeviceSimulator::DeviceSimulator(int32_t deviceId, std::string userName, std::st
     m_liveStream = std::make_unique<LiveStreamService>(*this);
     m_settings = std::make_unique<SettingsService>(*this);
     m_intercom = std::make_unique<IntercomService>(*this);
+    m_memoryCard = std::make_unique<MemoryCardService>(*this);
 }
 
 DeviceSimulator::~DeviceSimulator()

@@ -8,7 +8,8 @@
 //   Dispatch  the relay list service: 100 -> 200;
 //   State     the device state service: 172 -> 272.
 // The Device and Relay roles also serve the live stream (LiveStreamService), the
-// settings (SettingsService) and the talk service (IntercomService).
+// settings (SettingsService), the talk service (IntercomService) and the memory card
+// (MemoryCardService).
 // Credentials are checked as a camera does: the password cipher is undone with the
 // second key from the request and the device key.
 //
@@ -34,6 +35,7 @@ namespace Fakes {
 class DeviceLoginService;
 class IntercomService;
 class LiveStreamService;
+class MemoryCardService;
 class RelayService;
 class SettingsService;
 
@@ -146,6 +148,8 @@ public:
     SettingsService& settings() { return *m_settings; }
     // Any thread. The talk service (IntercomService.h): open answers and what was said.
     IntercomService& intercom() { return *m_intercom; }
+    // Any thread. The memory card (MemoryCardService.h): recordings, search and playback.
+    MemoryCardService& memoryCard() { return *m_memoryCard; }
 
 private:
     const int32_t m_deviceId;
@@ -167,6 +171,7 @@ private:
     std::unique_ptr<LiveStreamService> m_liveStream;
     std::unique_ptr<SettingsService> m_settings;
     std::unique_ptr<IntercomService> m_intercom;
+    std::unique_ptr<MemoryCardService> m_memoryCard;
 };
 
 }  // namespace Fakes

@@ -4,7 +4,8 @@
 //                  [--listen 127.0.0.1:PORT] [--relay ADDR:PORT] [--dispatch ADDR:PORT]
 //                  [--state ADDR:PORT] [--domain-suffix TEXT] [--lifetime SECONDS]
 //                  [--codec h264|h265] [--fps N] [--hd-size WxH] [--sd-size WxH]
-//                  [--hd-file FILE] [--sd-file FILE] [--audio-file FILE|none]
+//                  [--hd-file FILE] [--sd-file FILE] [--audio-file FILE|none] [--card]
+//                  [--card-video FILE --card-size WxH [--card-fps N] [--card-pace MS]]
 //
 // Port 0 lets the system choose. Once listening it prints one line per role,
 // "<role> <address>:<port>", then "ready", and serves until SIGINT or SIGTERM or the
@@ -13,13 +14,18 @@
 //
 // The device also answers the settings requests (SettingsService) with its stored
 // defaults, and keeps what a client writes.
-// It also takes talk sessions (IntercomService).
+// It also takes talk sessions (IntercomService). With --card its memory card holds a day
+// of recordings of the current (UTC) day, made with ffmpeg at start (MemoryCardService).
+// --card-video puts one recording on the card instead: the raw H.264 file, file id 1,
+// starting at 08:00:00 of the current (UTC) day; --card-pace spaces the frames of the
+// older dialogue's stream that far apart.
 //
 // The live stream plays raw H.264/H.265 files (Annex B) of the given sizes and an ADTS
 // AAC file; streams not given as files are made with ffmpeg at start (2 s, 1280x720 HD,
 // 640x360 SD, AAC at 16000 Hz) in a temporary folder removed at exit.
 #include "DeviceSimulator.h"
 #include "LiveStreamService.h"
+#include "MemoryCardService.h"
 
 #include <algorithm>
 #include <csignal>
@@ -55,6 +61,12 @@ struct Options {
     int lifetime = 600;
     std::map<Fakes::Role, std::string> listeners{{Fakes::Role::Device, "127.0.0.1:0"}};
     StreamOptions stream;
+    bool card = false;
+    std::string cardVideo;
+    int cardWidth = 0;
+    int cardHeight = 0;
+    int cardFps = 25;
+    int cardPace = 0;
 };
 
 bool ParseSize(const std::string& text, int& width, int& height)
@@ -72,7 +84,8 @@ int Usage()
     std::cerr << "usage: vyr-device-sim --id N [--user U] [--password P] [--listen ADDR:PORT]\n"
                  "       [--relay ADDR:PORT] [--dispatch ADDR:PORT] [--state ADDR:PORT]\n"
                  "       [--domain-suffix TEXT] [--lifetime SECONDS] [--codec h264|h265] [--fps N]\n"
-                 "       [--hd-size WxH] [--sd-size WxH] [--hd-file F] [--sd-file F] [--audio-file F|none]\n";
+                 "       [--hd-size WxH] [--sd-size WxH] [--hd-file F] [--sd-file F] [--audio-file F|none]\n"
+                 "       [--card] [--card-video F --card-size WxH [--card-fps N] [--card-pace MS]]\n";
     return 2;
 }
 
@@ -82,6 +95,11 @@ std::optional<Options> Parse(int argc, char** argv)
     bool haveId = false;
     for (int i = 1; i < argc; i += 2) {
         const std::string flag = argv[i];
+        if (flag == "--card") {
+            options.card = true;
+            --i;  // a switch without a value
+            continue;
+        }
         if (i + 1 >= argc)
             return std::nullopt;
         const std::string value = argv[i + 1];
@@ -119,6 +137,15 @@ std::optional<Options> Parse(int argc, char** argv)
                 options.stream.file[0] = value;
             } else if (flag == "--sd-file") {
                 options.stream.file[1] = value;
+            } else if (flag == "--card-video") {
+                options.cardVideo = value;
+            } else if (flag == "--card-size") {
+                if (!ParseSize(value, options.cardWidth, options.cardHeight))
+                    return std::nullopt;
+            } else if (flag == "--card-fps") {
+                options.cardFps = std::stoi(value);
+            } else if (flag == "--card-pace") {
+                options.cardPace = std::stoi(value);
             } else if (flag == "--audio-file") {
                 options.stream.audioFile = value;
             } else {
@@ -225,6 +252,32 @@ int main(int argc, char** argv)
         std::cout.flush();
         if (scratch.path.empty() || !PrepareStreams(simulator, options->stream, scratch.path))
             return 1;
+        if (options->card) {
+            auto day = Fakes::MemoryCardService::MakeDay(std::time(nullptr), scratch.path);
+            if (day.empty())
+                return 1;
+            simulator.memoryCard().setRecordings(std::move(day));
+        }
+        if (!options->cardVideo.empty()) {
+            auto media = Fakes::LiveMedia::Load(Fakes::VideoCodec::H264, options->cardVideo, options->cardWidth,
+                                                options->cardHeight, options->cardFps, "");
+            if (!media)
+                return 1;
+            const auto now = std::time(nullptr);
+            Fakes::CardRecording recording;
+            recording.fileId = 1;
+            recording.start = static_cast<uint32_t>(now - now % 86400 + 8 * 3600);
+            recording.end = recording.start + static_cast<uint32_t>(media->loopMs / 1000);
+            recording.fileName = "rec_080000_1.h264";
+            recording.width = media->width;
+            recording.height = media->height;
+            recording.frameRate = media->frameRate;
+            recording.frames = std::move(media->frames);
+            simulator.memoryCard().setRecordings({std::move(recording)});
+            Fakes::CardControls controls;
+            controls.olderFrameIntervalMs = options->cardPace;
+            simulator.memoryCard().setControls(controls);
+        }
         std::cout << "ready" << std::endl;
 
         const auto end = std::time(nullptr) + options->lifetime;

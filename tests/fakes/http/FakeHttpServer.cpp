@@ -74,7 +74,7 @@ struct HttpServer::Connection {
     std::atomic<bool> done{false};
 };
 
-HttpServer::HttpServer(Handler handler)
+HttpServer::HttpServer(Handler handler, uint16_t port)
     : m_handler(std::move(handler))
 {
     if (::pipe(m_wakePipe) != 0)
@@ -83,7 +83,7 @@ HttpServer::HttpServer(Handler handler)
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
+    addr.sin_port = htons(port);
     socklen_t len = sizeof(addr);
     if (m_listenFd < 0 || ::bind(m_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0
         || ::listen(m_listenFd, 64) != 0
@@ -274,12 +274,18 @@ void HttpServer::Serve(int fd)
     std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) + "\r\n";
     if (!response.contentType.empty())
         head += "Content-Type: " + response.contentType + "\r\n";
-    head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    if (!response.contentEncoding.empty())
+        head += "Content-Encoding: " + response.contentEncoding + "\r\n";
+    head += "Content-Length: " + std::to_string(response.body.size() * response.repeat) + "\r\n";
     head += "Connection: close\r\n\r\n";
     if (!SendAll(fd, head.data(), head.size()) || request.method == "HEAD")
         return;
-    const std::size_t bodyBytes = response.dropMidReply ? response.body.size() / 2 : response.body.size();
-    SendAll(fd, response.body.data(), bodyBytes);
+    if (response.dropMidReply) {
+        SendAll(fd, response.body.data(), response.body.size() / 2);
+    } else {
+        for (std::size_t i = 0; i < response.repeat && SendAll(fd, response.body.data(), response.body.size()); ++i) {
+        }
+    }
     ::shutdown(fd, SHUT_WR);
 }
 

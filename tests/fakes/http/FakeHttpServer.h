@@ -25,14 +25,16 @@ struct HttpResponse {
     std::string contentType = "application/json";
     std::string body;
     bool dropMidReply = false;  // send headers + half the body, then close
+    std::string contentEncoding = {};  // "Content-Encoding" when set, e.g. "gzip" for a body gzipped already
+    std::size_t repeat = 1;       // the body is sent this many times over, without a copy
 };
 
 class HttpServer {
 public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
 
-    // Test thread. Binds 127.0.0.1 on a free port and serves on its own thread.
-    explicit HttpServer(Handler handler);
+    // Test thread. Binds 127.0.0.1 on port (0: a free one) and serves on its own thread.
+    explicit HttpServer(Handler handler, uint16_t port = 0);
     // Test thread. Stops accepting, ends open connections and joins every thread.
     ~HttpServer();
 

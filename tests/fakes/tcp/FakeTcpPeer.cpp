@@ -57,6 +57,19 @@ std::string TcpPeerConnection::Receive(std::size_t size)
     return bytes;
 }
 
+std::string TcpPeerConnection::ReceiveSome(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    while (WaitReadable()) {
+        const ssize_t n = ::recv(m_fd, bytes.data(), size, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        return bytes;
+    }
+    return {};
+}
+
 void TcpPeerConnection::StaySilent()
 {
     char chunk[4096];
@@ -68,6 +81,11 @@ void TcpPeerConnection::StaySilent()
 }
 
 TcpPeer::TcpPeer(Session session)
+    : TcpPeer(std::move(session), 0)
+{
+}
+
+TcpPeer::TcpPeer(Session session, uint16_t port)
     : m_session(std::move(session))
 {
     if (::pipe(m_wakePipe) != 0)
@@ -76,11 +94,17 @@ TcpPeer::TcpPeer(Session session)
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
     socklen_t len = sizeof addr;
     if (m_listenFd < 0 || ::bind(m_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
         || ::listen(m_listenFd, 8) != 0
-        || ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+        || ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        if (m_listenFd >= 0)
+            ::close(m_listenFd);
+        ::close(m_wakePipe[0]);
+        ::close(m_wakePipe[1]);
         throw std::runtime_error("cannot listen on 127.0.0.1");
+    }
     m_port = ntohs(addr.sin_port);
     m_thread = std::thread([this] { AcceptLoop(); });
 }

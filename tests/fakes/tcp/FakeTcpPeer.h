@@ -16,6 +16,8 @@ public:
     bool Send(const std::string& bytes);
     // Peer thread. Receives exactly size bytes; what arrived before a close or a stop otherwise.
     std::string Receive(std::size_t size);
+    // Peer thread. Waits for bytes and receives what has arrived, up to size.
+    std::string ReceiveSome(std::size_t size);
     // Peer thread. Sends nothing until the client closes or the peer stops.
     void StaySilent();
 
@@ -35,6 +37,8 @@ public:
     // Test thread. Binds 127.0.0.1 on a free port; each accepted connection runs session
     // and is closed when it returns.
     explicit TcpPeer(Session session);
+    // Test thread. As above on the given port of 127.0.0.1; throws when it is taken.
+    TcpPeer(Session session, uint16_t port);
     // Test thread. Ends the running session, closes everything and joins the thread.
     ~TcpPeer();
 

@@ -1,7 +1,9 @@
 #include "DevStateSystem.h"
 #include "LoginFixture.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <atomic>
 
@@ -125,6 +127,25 @@ TEST_F(DevStateSystemTest, OneDeviceReportsItsStateAlone)
     EXPECT_EQ(one.at(0).at(0).toInt(), kDeviceId);
     EXPECT_EQ(StateAt(one.at(0)).state, 1);
     EXPECT_FALSE(all.wait(200));
+}
+
+TEST_F(DevStateSystemTest, DestructionDuringAPollStopsTheRequestInProgress)
+{
+    sim->setBehaviour(Role::State, Fakes::Behaviour::Silent);
+    auto states = std::make_unique<DevStateSystem>();
+    StatePage page(*states);
+    QSignalSpy all(&page, &StatePage::sigGetDevStateAllFinish);
+    QList<DevListSystem::Group> groups{GroupOf({DeviceInfo(), DeviceWithId(7654321)})};
+    emit page.sigGetDevState(groups);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sim->receivedCount(Role::State, 172) == 1; }, kPollWaitMs));
+
+    QElapsedTimer destruction;
+    destruction.start();
+    states.reset();
+    EXPECT_LT(destruction.elapsed(), 200);
+    // The rest of the poll was dropped.
+    EXPECT_EQ(sim->receivedCount(Role::State, 172), 1);
+    EXPECT_EQ(all.size(), 0);
 }
 
 #include "DevStateSystemTest.moc"

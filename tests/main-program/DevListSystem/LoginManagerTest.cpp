@@ -217,29 +217,28 @@ TEST_F(LoginManagerTest, LogLinesCarryNoCredentials)
     }
 }
 
-TEST_F(LoginManagerTest, DestructionDuringABlockedLoginWaitsForItAlone)
+TEST_F(LoginManagerTest, DestructionDuringABlockedLoginStopsIt)
 {
     sim->setBehaviour(Role::Device, Behaviour::Silent);
-    sim->closeListeners(Role::Relay);
     const int threadsBefore = RunningThreads();
 
     auto manager = std::make_unique<LoginManager>();
     LoginPage page(*manager);
     QSignalSpy finished(&page, &LoginPage::loginFinished);
-    QElapsedTimer sinceLogin;
-    sinceLogin.start();
     emit page.sigDevLogin(DeviceInfo());
     emit page.sigDevLogin(DeviceInfo());  // queued behind the blocked one
-    while (sim->receivedCount(Role::Device, kNewerLogin) == 0 && sinceLogin.elapsed() < kReplyWaitMs)
-        QTest::qWait(20);
-    ASSERT_EQ(sim->receivedCount(Role::Device, kNewerLogin), 1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return sim->receivedCount(Role::Device, kNewerLogin) == 1; }, kReplyWaitMs));
 
+    // The GUI thread waits for the stopped login only, not for the device's 10 s deadline;
+    // the relay route, which would answer, is not tried.
+    QElapsedTimer destruction;
+    destruction.start();
     manager.reset();
-    // The blocked login ran into its 10 s receive deadline; the relay route fails at once.
-    EXPECT_LT(sinceLogin.elapsed(), 10000 + 5000);
+    EXPECT_LT(destruction.elapsed(), 200);
     EXPECT_EQ(sim->receivedCount(Role::Device, kNewerLogin), 1);
+    EXPECT_EQ(sim->connectionCount(Role::Relay), 0);
 
-    // The login in progress finished and reported; the queued one never ran.
+    // The login in progress reported its failure; the queued one never ran.
     ASSERT_TRUE(finished.wait(1000));
     EXPECT_EQ(finished.size(), 1);
     EXPECT_EQ(finished.at(0).at(2).value<LoginManager::ResultType>(), LoginManager::LoginFailed);

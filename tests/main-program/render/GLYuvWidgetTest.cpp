@@ -1,8 +1,8 @@
 #include "render/GLYuvWidget.h"
 #include "render/PaintArea.h"
 
-#include "GLDriverPin.h"
 #include "GuardedBuffer.h"
+#include "ShownWidget.h"
 
 #include <QImage>
 #include <QTest>
@@ -65,12 +65,8 @@ class GLYuvWidgetTest : public ::testing::Test
 protected:
     void Show(int width, int height)
     {
-        widget = std::make_unique<GLYuvWidget>();
-        widget->resize(width, height);
-        widget->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
-        widget->grabFramebuffer();
-        PinGLDriver();
+        widget = ShowGLYuvWidget(width, height);
+        ASSERT_NE(widget, nullptr);
     }
     QColor Pixel(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
 

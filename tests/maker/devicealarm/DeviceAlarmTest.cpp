@@ -191,7 +191,7 @@ TEST_F(DeviceAlarmTest, FailedPictureRequestsLeaveThePictureAsItWas)
     const struct {
         const char* what;
         Alarm::Msg msg;
-        int queued;  // a transfer that fails is made three times
+        int queued;  // a transfer that fails is made three times; an oversized reply is not asked for again
         Fakes::HttpResponse reply;
         int expected;
     } cases[] = {
@@ -202,7 +202,7 @@ TEST_F(DeviceAlarmTest, FailedPictureRequestsLeaveThePictureAsItWas)
         {"not a JPEG", msg, 1, {200, "application/json", R"({"result":100,"picture":"aGVsbG8gd29ybGQ="})"},
          Alarm::AlarmBadReply},
         {"larger than 8 MiB", msg, 1, {200, "application/json", tooLarge}, Alarm::AlarmTooLarge},
-        {"reply beyond its bound", msg, 3, {200, "application/json", std::string(13 * 1024 * 1024, ' ')},
+        {"reply beyond its bound", msg, 1, {200, "application/json", std::string(13 * 1024 * 1024, ' ')},
          Alarm::AlarmTooLarge},
         {"cut off", msg, 3, {200, "application/json", R"({"result":100,"picture":"/9j/4AAQ"})", true},
          Alarm::AlarmNoReply},

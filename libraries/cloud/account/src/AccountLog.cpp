@@ -20,9 +20,21 @@ constexpr int kMaxDepth = 64;
 std::mutex g_hookMutex;  // guards g_hook
 AccountLog::Hook g_hook;
 
+// ASCII letters in lower case; every other byte as it is, so positions stay the same.
+std::string Lower(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// Member names are matched without regard to case: "accessToken" and "Sign" are secrets too.
 bool IsSecret(const std::string& key)
 {
-    return std::any_of(std::begin(kSecretKeys), std::end(kSecretKeys), [&](const char* s) { return key == s; });
+    const std::string lower = Lower(key);
+    return std::any_of(std::begin(kSecretKeys), std::end(kSecretKeys), [&](const char* s) { return lower == s; });
 }
 
 // A string member may itself be JSON (the device list of a multiple binding).
@@ -100,11 +112,11 @@ Json::Value AccountLog::Redacted(const Json::Value& value)
 std::string AccountLog::RedactedText(const std::string& text)
 {
     std::string out = text.substr(0, kMaxLoggedText);
-    // Blank the value after "name": for every secret member name, whether a text (maybe
-    // cut short) or a number.
+    // Blank the value after "name": for every secret member name in any case, whether a
+    // text (maybe cut short) or a number.
     for (const char* key : kSecretKeys) {
         const std::string quoted = std::string("\"") + key + "\"";
-        for (std::size_t at = out.find(quoted); at != std::string::npos; at = out.find(quoted, at + 1)) {
+        for (std::size_t at = Lower(out).find(quoted); at != std::string::npos; at = Lower(out).find(quoted, at + 1)) {
             std::size_t pos = out.find_first_not_of(" \t\r\n", at + quoted.size());
             if (pos == std::string::npos || out[pos] != ':')
                 continue;

@@ -133,6 +133,7 @@ LoginInfo LoginHelper::info() const
 
 void LoginHelper::Stop()
 {
+    m_stopped = true;
     std::shared_ptr<Utility::AsyncIO::TCP> connection;
     {
         std::lock_guard<std::mutex> lock(m_connectionLock);
@@ -174,8 +175,14 @@ std::shared_ptr<Utility::AsyncIO::TCP> LoginHelper::NewConnection(const std::str
     auto connection = host.empty() ? std::make_shared<Utility::AsyncIO::TCP>()
                                    : std::make_shared<Utility::AsyncIO::TCP>(host, port);
     connection->SetTimeout(timeoutSeconds);
-    std::lock_guard<std::mutex> lock(m_connectionLock);
-    m_connection = connection;
+    {
+        std::lock_guard<std::mutex> lock(m_connectionLock);
+        m_connection = connection;
+    }
+    // Stop reads the connection after setting the flag: either it reached this connection,
+    // or the flag is seen here and the stop is queued for the connection's first call.
+    if (m_stopped)
+        connection->Stop();
     return connection;
 }
 
@@ -190,17 +197,19 @@ void LoginHelper::TakeValueBits(int32_t value)
 LoginHelper::LoginResult LoginHelper::Login()
 {
     std::lock_guard<std::mutex> lock(m_loginLock);
+    if (m_stopped)
+        return ConnectFailed;
     int32_t result = LoginNew();
     // A refusal of the credentials by the device itself ends the login: another route
     // would only be refused again.
     if (result == CredentialsRefusedFinal)
         return CredentialsRefusedFinal;
     LoginLog().Write("Device:{} lan login result:{}", id, result);
-    if (result == NewerLoginUnknown || result == Refused) {
+    if ((result == NewerLoginUnknown || result == Refused) && !m_stopped) {
         result = LoginOld();
         LoginLog().Write("Device:{} old version login result:{}", id, result);
     }
-    if (m_useRelay && result != LoginOk) {
+    if (m_useRelay && result != LoginOk && !m_stopped) {
         result = LoginMR();
         LoginLog().Write("Device:{} mr login result:{}", id, result);
     }
@@ -212,6 +221,10 @@ int32_t LoginHelper::LoginNew()
     const auto connection = NewConnection(ip, port, kLoginTimeoutSeconds);
     std::error_code error;
     connection->Connect(error, 0);
+    // A stop that came before the connection had its context is seen here; later ones
+    // stay queued on the context and end the next call.
+    if (!error && m_stopped)
+        error = std::make_error_code(std::errc::operation_canceled);
     if (error) {
         LoginLog().Write("Login new connect error id:{} error:{}", id, error.message());
         return ConnectFailed;
@@ -306,7 +319,9 @@ int32_t LoginHelper::LoginOld()
         }
         connection->AsyncRead(buffer.data(), static_cast<unsigned>(buffer.size()), onReceived, 0);
     };
-    const auto onConnected = [&](const std::error_code& error) {
+    const auto onConnected = [&](std::error_code error) {
+        if (!error && m_stopped)
+            error = std::make_error_code(std::errc::operation_canceled);
         if (error) {
             LoginLog().Write("Login old connect error id:{} error:{}", id, error.message());
             result = SendFailed;
@@ -396,11 +411,15 @@ int32_t LoginHelper::LoginMR()
 
 bool LoginHelper::ConnectMRServer(Utility::AsyncIO::TCP& connection, int port)
 {
-    const auto tryHost = [&connection](const std::string& host) {
+    // A stopped helper tries no further host; the check after the connect catches a stop
+    // that the reconnect dropped.
+    const auto tryHost = [this, &connection](const std::string& host) {
+        if (m_stopped)
+            return false;
         std::error_code error;
         connection.SetHost(host);
         connection.Reconnect(error, kRelayTimeoutSeconds);
-        return !error;
+        return !error && !m_stopped;
     };
     std::string fixed;
     {
@@ -413,7 +432,7 @@ bool LoginHelper::ConnectMRServer(Utility::AsyncIO::TCP& connection, int port)
     }
 
     RelayDirectory& directory = RelayDirectory::Instance();
-    if (directory.Expired(id) && !directory.Fetch(connection, id, userName))
+    if (directory.Expired(id) && !directory.Fetch(connection, id, userName, m_stopped))
         return false;
     connection.SetPort(port);
     for (const auto& address : directory.ListFor(id)) {
@@ -437,6 +456,8 @@ LoginHelper::DeviceStat LoginHelper::GetDeviceStat()
 {
     std::lock_guard<std::mutex> lock(m_loginLock);
     DeviceStat stat;
+    if (m_stopped)
+        return stat;
     const auto connection = NewConnection({}, 0, kRelayTimeoutSeconds);
     if (!ConnectMRServer(*connection, StatePort())) {
         LoginLog().Write("Get device stat connect failed! id:{}", id);

@@ -20,4 +20,9 @@ void ForgetRelayLists()
     RelayDirectory::Instance().Forget();
 }
 
+void SetHostLookup(std::function<std::vector<std::string>(const std::string& host)> lookup)
+{
+    RelayDirectory::Instance().SetHostLookup(std::move(lookup));
+}
+
 }  // namespace YK::Protocol::Device::LoginSeams

@@ -9,7 +9,7 @@ namespace YK::Protocol::Device::LoginSettings {
 
 // Name of the relay list (dispatch) service, looked up before the tables are tried.
 constexpr const char* kDispatchHostKey = "device.dispatchHost";
-constexpr const char* kDispatchHost = "dispatch.quintavo.net";
+constexpr const char* kDispatchHost = "dispatch.quintavo.invalid";
 
 // Relay server tried after the fetched list (a dotted address).
 constexpr const char* kBuiltInRelayKey = "device.builtInRelay";

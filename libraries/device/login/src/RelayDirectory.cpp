@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
+#include <thread>
 
 namespace YK::Protocol::Device {
 
@@ -27,12 +29,16 @@ constexpr std::size_t kRelayListReplySize = 64;
 // texts and the key always fit the request.
 constexpr std::size_t kUserNameWidth = 32;
 
-bool TryConnect(Utility::AsyncIO::TCP& connection, const std::string& host)
+// A stopped fetch tries no further host; the check after the connect catches a stop that
+// the reconnect dropped.
+bool TryConnect(Utility::AsyncIO::TCP& connection, const std::string& host, const std::atomic<bool>& stopped)
 {
+    if (stopped)
+        return false;
     std::error_code error;
     connection.SetHost(host);
     connection.Reconnect(error, kTimeoutSeconds);
-    return !error;
+    return !error && !stopped;
 }
 
 std::string Int32Bytes(int32_t value)
@@ -66,20 +72,29 @@ bool RelayDirectory::Expired(int deviceId) const
     return list.empty() || m_fetchTime <= 0 || Now() - m_fetchTime > kListValiditySeconds;
 }
 
-bool RelayDirectory::Fetch(Utility::AsyncIO::TCP& connection, int deviceId, const std::string& userName)
+bool RelayDirectory::Fetch(Utility::AsyncIO::TCP& connection, int deviceId, const std::string& userName,
+                           const std::atomic<bool>& stopped)
 {
+    // Emptied first, so a failed fetch leaves nothing stale; the look-up and the exchange run
+    // without the lock, so list readers and other logins never wait on the dispatch service.
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_normal.clear();
+        m_pano.clear();
+    }
+    std::vector<std::string> normal;
+    std::vector<std::string> pano;
+    if (!ConnectDispatch(connection, deviceId, stopped) || !Request(connection, deviceId, userName, normal, pano))
+        return false;
     std::lock_guard<std::mutex> lock(m_lock);
-    m_normal.clear();
-    m_pano.clear();
-    if (!ConnectDispatch(connection, deviceId))
-        return false;
-    if (!Request(connection, deviceId, userName))
-        return false;
+    m_normal = std::move(normal);
+    m_pano = std::move(pano);
     m_fetchTime = Now();
     return true;
 }
 
-bool RelayDirectory::ConnectDispatch(Utility::AsyncIO::TCP& connection, int deviceId)
+bool RelayDirectory::ConnectDispatch(Utility::AsyncIO::TCP& connection, int deviceId,
+                                     const std::atomic<bool>& stopped)
 {
     connection.SetPort(DispatchPort());
     std::vector<std::string> resolved;
@@ -91,7 +106,7 @@ bool RelayDirectory::ConnectDispatch(Utility::AsyncIO::TCP& connection, int devi
     std::vector<std::string> candidates;
     if (!resolved.empty()) {
         for (const auto& address : resolved) {
-            if (TryConnect(connection, address))
+            if (TryConnect(connection, address, stopped))
                 return true;
         }
         const bool region2 = resolved.front().rfind(LoginSettings::RegionPrefix(), 0) == 0;
@@ -110,14 +125,15 @@ bool RelayDirectory::ConnectDispatch(Utility::AsyncIO::TCP& connection, int devi
             candidates.push_back(table2[2]);
     }
     for (const auto& address : candidates) {
-        if (TryConnect(connection, address))
+        if (TryConnect(connection, address, stopped))
             return true;
     }
     LoginLog().Write("Get MR server ip connect failed! id:{}", deviceId);
     return false;
 }
 
-bool RelayDirectory::Request(Utility::AsyncIO::TCP& connection, int deviceId, const std::string& userName)
+bool RelayDirectory::Request(Utility::AsyncIO::TCP& connection, int deviceId, const std::string& userName,
+                             std::vector<std::string>& normal, std::vector<std::string>& pano)
 {
     AesEnc cipher(deviceId);
     std::string userCipher;
@@ -160,7 +176,7 @@ bool RelayDirectory::Request(Utility::AsyncIO::TCP& connection, int deviceId, co
         const std::size_t at = 8 + 4 * i;
         std::string address = std::to_string(reply.UInt8(at)) + "." + std::to_string(reply.UInt8(at + 1)) + "."
             + std::to_string(reply.UInt8(at + 2)) + "." + std::to_string(reply.UInt8(at + 3));
-        (i < normalCount ? m_normal : m_pano).push_back(std::move(address));
+        (i < normalCount ? normal : pano).push_back(std::move(address));
     }
     return true;
 }
@@ -215,17 +231,46 @@ bool RelayDirectory::IsPanoDevice(int deviceId)
         || (deviceId >= 26200000 && deviceId < 26200000 + 600000);
 }
 
-std::vector<std::string> RelayDirectory::ResolveHost(const std::string& host)
+void RelayDirectory::SetHostLookup(HostLookup lookup)
 {
-    // Under the loopback guard no name may leave the process for a lookup.
-    if (!Utility::Net::DestinationAllowed(host))
-        throw std::system_error(asio::error::host_not_found);
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_lookup = std::move(lookup);
+}
+
+std::vector<std::string> RelayDirectory::SystemLookup(const std::string& host)
+{
     asio::io_context context;
     asio::ip::tcp::resolver resolver(context);
     std::vector<std::string> addresses;
     for (const auto& entry : resolver.resolve(host, "", asio::ip::resolver_base::address_configured))
         addresses.push_back(entry.endpoint().address().to_string());
     return addresses;
+}
+
+std::vector<std::string> RelayDirectory::ResolveHost(const std::string& host)
+{
+    // Under the loopback guard no name may leave the process for a look-up.
+    if (!Utility::Net::DestinationAllowed(host))
+        throw std::system_error(asio::error::host_not_found);
+    HostLookup lookup;
+    {
+        std::lock_guard<std::mutex> lock(Instance().m_lock);
+        lookup = Instance().m_lookup ? Instance().m_lookup : &SystemLookup;
+    }
+    // The system's look-up has no deadline of its own: it runs on a thread of its own, which
+    // is left to finish alone when the deadline passes.
+    auto answer = std::make_shared<std::promise<std::vector<std::string>>>();
+    std::future<std::vector<std::string>> future = answer->get_future();
+    std::thread([lookup, host, answer] {
+        try {
+            answer->set_value(lookup(host));
+        } catch (...) {
+            answer->set_exception(std::current_exception());
+        }
+    }).detach();
+    if (future.wait_for(std::chrono::seconds(kTimeoutSeconds)) != std::future_status::ready)
+        throw std::system_error(asio::error::timed_out);
+    return future.get();
 }
 
 }  // namespace YK::Protocol::Device

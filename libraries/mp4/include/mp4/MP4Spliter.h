@@ -4,6 +4,10 @@
 //
 // A reader serves one file. It is not locked: one thread uses it at a time (the player
 // worker keeps its reader under its own lock). Nothing is thrown to the caller.
+//
+// Every count a file holds is checked against the bytes that can hold it before anything is
+// allocated from it, so a crafted file costs a few times its own size at most. Diagnostic
+// lines go to the library's log hook (Mp4File::SetLogoutFunc) and name the file, not its folder.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -5,10 +5,13 @@
 //   Post   one body to a fixed URL          Post p(url); p.SetJsonHeaders(); p.Perform(json); p.GetResult(text);
 //   DLGet  streamed download, stoppable     DLGet d(host, path); d.SetCallback(f); d.Start(0);  d.Stop() elsewhere
 //
-// Every call blocks its caller until the transfer ends, within its deadlines. With
+// Every call blocks its caller until the transfer ends, within its deadlines. A Get or Post
+// reply is held in memory only up to a cap (kDefaultMaxReplyBytes unless set), counted as it
+// arrives and after decompression; past it the transfer ends with CURLE_FILESIZE_EXCEEDED. With
 // VYR_LOOPBACK_ONLY=1 a URL whose host is outside 127.0.0.0/8 fails like an unreachable
 // host (CURLE_COULDNT_CONNECT) before any name lookup or packet.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +23,8 @@ namespace YK::Utility::Http {
 
 class Base {
 public:
+    static constexpr std::size_t kDefaultMaxReplyBytes = 8u << 20;
+
     explicit Base(const std::string& host);
     virtual ~Base();
     Base(const Base&) = delete;
@@ -27,7 +32,12 @@ public:
 
     // Owner thread. SetPath(path), then up to three attempts, each on an emptied response.
     // 0 on success (an HTTP error status included), libcurl's code of the last attempt, -1 without a handle.
+    // A reply beyond the cap gives CURLE_FILESIZE_EXCEEDED at once, with the response emptied.
     virtual int Perform(const std::string& path);
+    // Owner thread. The most reply bytes a Perform keeps; more fails the transfer.
+    void SetMaxReplyBytes(std::size_t bytes);
+    // Owner thread. The HTTP status of the last Perform's reply; 0 when none came.
+    long Status() const;
     // Owner thread. out = the response of the last Perform; returns its length, -1 without a handle.
     virtual int GetResult(std::string& out);
     // Owner thread.
@@ -47,6 +57,12 @@ protected:
     std::string m_host;
     std::string m_url;
     std::string m_response;
+
+private:
+    friend struct ReplyHooks;
+
+    std::size_t m_maxReplyBytes = kDefaultMaxReplyBytes;
+    bool m_replyTooLarge = false;
 };
 
 class Get : public Base {
@@ -72,6 +88,25 @@ public:
 
 private:
     std::string m_body;
+};
+
+// A JSON POST under the reply cap that a flag can abort and whose attempts have their own
+// deadline, for requests a user may cancel.
+class BoundedPost : public Post {
+public:
+    // Owner thread. With the JSON headers and the given reply cap.
+    BoundedPost(const std::string& url, std::size_t maxReplyBytes);
+    ~BoundedPost() override;
+
+    // Owner thread. A set flag aborts the running attempt within a second, and every later one.
+    void SetAbortFlag(const std::atomic<bool>* flag);
+    // Owner thread. The deadline of each attempt and of its connect, in place of 5 s.
+    void SetAttemptTimeout(long seconds);
+
+private:
+    friend struct BoundedPostHooks;
+
+    const std::atomic<bool>* m_abort = nullptr;
 };
 
 class DLBase : public Base {

@@ -4,7 +4,8 @@
 //   plain        the whole picture stretched over the widget, or letterboxed (SetScale);
 //   circle crop  (EnablePano) the picture placed so that the fisheye circle fills the
 //                widget, with the PaintArea overlay masking outside the circle;
-//   dewarping    both pano flags set; drawn through the dewarping controller.
+//   dewarping    (EnablePanoHY) both pano flags set; drawn through the dewarping
+//                controller, which the left button and the wheel steer.
 // Every method runs on the GUI thread.
 #include <QByteArray>
 #include <QOpenGLBuffer>
@@ -12,6 +13,7 @@
 #include <QOpenGLWidget>
 #include <QString>
 
+class CExpandController;
 class PaintArea;
 class QOpenGLShaderProgram;
 class QOpenGLTexture;
@@ -34,6 +36,15 @@ public:
 
     // True while the dewarping mode is on.
     bool IsPanoHYEnabled() const { return m_panoEnabled && m_panoHYEnabled; }
+    // Chooses the expand mode (0 to 13) of the dewarping; 0 when taken, the mode itself
+    // when refused. The mode lives in the controller and survives DisablePano.
+    int SetExpandModeHY(int mode);
+    // The dewarping controller of the current GL context; null before the first paint.
+    CExpandController* Controller() const { return m_controller; }
+    // The last left-button press in widget pixels.
+    QPoint LastPressPoint() const { return QPoint(m_lastX, m_lastY); }
+    // The id of the 20 ms repaint timer of the dewarping mode; 0 when none.
+    int RepaintTimerId() const { return m_timerId; }
 
 signals:
     void sigEnter();
@@ -58,6 +69,9 @@ public slots:
     // Circle crop around (panoX, panoY) of radius panoR, in picture pixels.
     void EnablePano(GLYuvWidget::PanoMode mode, int panoX, int panoY, int panoR,
                     bool reverse = false, bool assistLine = false);
+    // Dewarping of the circle around (panoX, panoY) of radius panoR; a 20 ms timer keeps
+    // repainting so that the views can animate.
+    void EnablePanoHY(GLYuvWidget::PanoMode mode, int panoX, int panoY, int panoR);
     // Back to the plain picture from either panorama mode.
     void DisablePano();
 
@@ -76,6 +90,7 @@ protected:
 
 private:
     bool panoActive() const { return m_panoEnabled || m_panoHYEnabled; }
+    bool steersController() const;
     bool frameDrawable() const;
     PaintArea* ensureOverlay();
     void clearOverlayMarks();
@@ -83,6 +98,7 @@ private:
     void setCropViewport();
     void setViewport(float x, float y, float width, float height);
     void bindQuad();
+    void paintDewarped();
     void uploadPlanes();
     void releaseGL();
 
@@ -104,6 +120,7 @@ private:
     QByteArray m_frame;
     int m_frameWidth = 0;
     int m_frameHeight = 0;
+    CExpandController* m_controller = nullptr;
     int m_timerId = 0;
     int m_lastX = 0;
     int m_lastY = 0;

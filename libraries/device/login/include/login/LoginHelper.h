@@ -6,6 +6,7 @@
 // relay service for a device's online state. Every call blocks its caller.
 #include "deviceinfo/DeviceInfo.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,7 +64,9 @@ public:
     LoginResult Login();
     // Any thread while no Login runs. A copy of the record; before a successful login as constructed.
     LoginInfo info() const;
-    // Any thread. Makes a blocked exchange on another thread return.
+    // Any thread. Ends the login or state request in progress on another thread, and every
+    // later route and relay host it would try; the object stays stopped, so a later Login or
+    // GetDeviceStat fails at once.
     void Stop();
 
     // Any one thread at a time (excludes Login). The state request through a relay server.
@@ -92,6 +95,9 @@ private:
 
     mutable std::mutex m_connectionLock;  // guards m_connection (the pointer)
     std::shared_ptr<Utility::AsyncIO::TCP> m_connection;
+    // Set by Stop; checked between routes and hosts, since a reconnect drops a stop that
+    // reached the connection before it.
+    std::atomic<bool> m_stopped{false};
     std::mutex m_loginLock;  // held by Login and GetDeviceStat for their whole run
     bool m_useRelay = false;
     mutable std::mutex m_relayLock;  // guards m_fixedRelayServer

@@ -1,0 +1,86 @@
+// The pages' builders as the frame needs them until each page is built: every page is an empty
+// placeholder at its stack index. Each page's own file replaces its builder here.
+#include "MainView.h"
+
+#include "SharedState.h"
+
+#include "widgets/TitleBar.h"
+
+#include <QHBoxLayout>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+QWidget* EmptyPage(const QString& name)
+{
+    auto* page = new QWidget;
+    page->setObjectName(name);
+    return page;
+}
+}  // namespace
+
+void MainView::InitTopBar()
+{
+    auto* bar = new QYkWidget::TitleBar(QStringLiteral("Vyr"), 14, 16, QStringLiteral(":/UI/top_btn_minimizes.png"),
+                                        QString(), QString(), QStringLiteral(":/UI/top_btn_close.png"), 8, this);
+    bar->setObjectName(QStringLiteral("topBar"));
+    AddMoveWidget(bar);
+    connect(bar, &QYkWidget::TitleBar::sigClose, this, &QWidget::close);
+    m_mainLayout->addWidget(bar);
+}
+
+void MainView::InitLeftBar() {}
+
+void MainView::InitDevListPage()
+{
+    m_leftStack = new QStackedLayout;
+    m_leftStack->addWidget(EmptyPage(QStringLiteral("devListPage")));
+    static_cast<QHBoxLayout*>(m_homeContainer->layout())->addLayout(m_leftStack);
+}
+
+void MainView::InitPreviewPage()
+{
+    m_rightStack = new QStackedLayout;
+    m_previewGrid = EmptyPage(QStringLiteral("previewPage"));
+    m_rightStack->addWidget(m_previewGrid);
+    m_rightStack->addWidget(EmptyPage(QStringLiteral("devInfoPage")));
+    static_cast<QHBoxLayout*>(m_homeContainer->layout())->addLayout(m_rightStack, 1);
+    connect(m_rightStack, &QStackedLayout::currentChanged, this,
+            [](int index) { g_cardPlaybackShown = index == CardPlaybackPage; });
+    m_recordClockTimerId = startTimer(1000);
+}
+
+void MainView::InitPlaybackPage()
+{
+    m_rightStack->addWidget(EmptyPage(QStringLiteral("cardPlaybackPage")));
+}
+
+void MainView::InitCloudRecordPage()
+{
+    m_rightStack->addWidget(EmptyPage(QStringLiteral("cloudRecordPage")));
+}
+
+void MainView::InitSetPage()
+{
+    m_rightStack->addWidget(EmptyPage(QStringLiteral("setPage")));
+}
+
+void MainView::InitCloudDevListPage()
+{
+    m_leftStack->addWidget(EmptyPage(QStringLiteral("cloudDevListPage")));
+}
+
+void MainView::InitCloudShowPage()
+{
+    m_rightStack->addWidget(EmptyPage(QStringLiteral("cloudShowPage")));
+}
+
+void MainView::InitMessageListPage()
+{
+    m_leftStack->addWidget(EmptyPage(QStringLiteral("messageListPage")));
+}
+
+void MainView::InitMyFilePage()
+{
+    m_leftStack->addWidget(EmptyPage(QStringLiteral("myFilePage")));
+}

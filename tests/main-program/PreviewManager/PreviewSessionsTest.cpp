@@ -246,6 +246,8 @@ TEST_F(SessionTest, StartingOverARunningSessionStopsItFirst)
 TEST_F(SessionTest, AStoppedStreamNeverFeedsTheDevicesNextSession)
 {
     script.stopDelayMs = 2000;  // keeps the old stream alive in the release thread
+    // The stream is made before the stop, so that making it cannot outlast that delay.
+    TestStream::Small();
     FakePreview* old = StartFake(kArea, kDevice);
     ASSERT_NE(old, nullptr);
     manager->StopPreview(kArea);

@@ -245,9 +245,10 @@ TEST_F(SessionTest, StartingOverARunningSessionStopsItFirst)
 
 TEST_F(SessionTest, AStoppedStreamNeverFeedsTheDevicesNextSession)
 {
-    script.stopDelayMs = 2000;  // keeps the old stream alive in the release thread
-    // The stream is made before the stop, so that making it cannot outlast that delay.
-    TestStream::Small();
+    // Made before the stop: the old stream must still be alive in the release thread when
+    // they are fed, however slowly a loaded machine makes them.
+    const auto oldFrames = TestStream::VideoFrames(TestStream::Small(), 1600000000000);
+    script.stopDelayMs = 5000;  // keeps the old stream alive in the release thread
     FakePreview* old = StartFake(kArea, kDevice);
     ASSERT_NE(old, nullptr);
     manager->StopPreview(kArea);
@@ -255,7 +256,8 @@ TEST_F(SessionTest, AStoppedStreamNeverFeedsTheDevicesNextSession)
     ASSERT_NE(next, nullptr);
     // The old stream's frames go first: had they reached the new session, their pictures
     // would come before those of the new stream.
-    FeedVideo(old, 0, 10, 1600000000000);
+    for (std::size_t i = 0; i < 10; ++i)
+        old->Feed(oldFrames[i % oldFrames.size()]);
     FeedVideo(next, 0, 10, 1700000000000);
     ASSERT_TRUE(WaitForPictures(kArea, 10));
     for (const auto& picture : probe->pictures)

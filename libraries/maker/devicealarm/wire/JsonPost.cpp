@@ -4,6 +4,7 @@
 #include "utility/Http.h"
 #include "utility/JsonText.h"
 
+#include <curl/curl.h>
 #include <json/writer.h>
 
 #include <memory>

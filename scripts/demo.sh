@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# A first look at Vyr without any real camera or cloud account: builds the programs, starts
+# the fake account service with a demo account owning two cameras and the device simulator
+# playing them on 127.0.0.1, and opens the login program with a home of its own under
+# build/demo (the user's own settings stay untouched). The fakes stop once no program of
+# the demo runs any more.
+#   scripts/demo.sh               build, start the fakes, open VyrLogin
+#   scripts/demo.sh --smoke FILE  log in without typing, save a picture of the main window
+#                                 to FILE and stop everything (for the tests)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+
+smoke=""
+case "${1:-}" in
+  "") ;;
+  --smoke) [ -n "${2:-}" ] || { echo "usage: $0 [--smoke FILE]" >&2; exit 2; }
+           smoke="$(realpath -m "$2")" ;;
+  *) echo "usage: $0 [--smoke FILE]" >&2; exit 2 ;;
+esac
+
+if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+  echo "demo: no X display to open the windows on (run it in a desktop session or under xvfb-run)" >&2
+  exit 1
+fi
+
+# The demo account and its two cameras.
+phone_country="86"
+phone_number="13800138000"
+account_password="Demo#2026"
+camera_ids=(2100001 2100002)
+camera_user="admin"
+camera_password="Cam#2026"
+lifetime=86400   # the fakes never outlive a forgotten demo by more than a day
+
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh" release >/dev/null
+bin="$root/build/release/bin"
+
+demo="$root/build/demo"
+rm -rf "$demo"
+mkdir -p "$demo/home/.config" "$demo/run"
+chmod 700 "$demo/run"
+
+pids=()
+stop_all() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  pids=()
+}
+trap stop_all EXIT
+trap 'exit 130' INT TERM
+
+# Starts a fake whose lines go to FILE and waits for its "ready" line.
+start_fake() {
+  local out="$1"; shift
+  "$@" >"$out" 2>"$out.err" &
+  pids+=($!)
+  local deadline=$((SECONDS + 60))
+  until grep -qx ready "$out"; do
+    if ! kill -0 "${pids[-1]}" 2>/dev/null || [ $SECONDS -ge $deadline ]; then
+      echo "demo: $(basename "$2") did not start:" >&2
+      cat "$out.err" >&2
+      exit 1
+    fi
+    sleep 0.2
+  done
+}
+
+# Address of a role line ("<role> 127.0.0.1:<port>") a fake printed.
+port_of() { awk -v role="$2" '$1 == role { split($2, a, ":"); print a[2]; exit }' "$1"; }
+
+devices=()
+for id in "${camera_ids[@]}"; do
+  devices+=(--device "demo:$id:$camera_user:$camera_password")
+done
+start_fake "$demo/account.out" "$bin/vyr-account-sim" --port 0 --lifetime "$lifetime" \
+  --user "demo:$account_password:$phone_country$phone_number" "${devices[@]}"
+account_port="$(port_of "$demo/account.out" account)"
+read -r _ user_id token < <(awk '$1 == "user" && $2 == "demo" { print $2, $3, $4 }' "$demo/account.out")
+
+for id in "${camera_ids[@]}"; do
+  start_fake "$demo/camera-$id.out" "$bin/vyr-device-sim" --id "$id" --user "$camera_user" \
+    --password "$camera_password" --listen 127.0.0.1:0 --relay 127.0.0.1:0 \
+    --dispatch 127.0.0.1:0 --state 127.0.0.1:0 --lifetime "$lifetime"
+done
+first="$demo/camera-${camera_ids[0]}.out"
+
+# Every service the programs reach is on loopback; the fallback tables point at loopback
+# addresses nobody listens on.
+export VYR_CONFIG="$demo/vyr.conf"
+cat >"$VYR_CONFIG" <<EOF
+account.baseUrl=http://127.0.0.1:$account_port/
+agreement.pageUrl=http://127.0.0.1:$account_port/Agreement/index.php
+device.dispatchHost=127.0.0.1
+device.dispatchPort=$(port_of "$first" dispatch)
+device.relayPort=$(port_of "$first" relay)
+device.statePort=$(port_of "$first" state)
+device.builtInRelay=127.0.0.10
+device.relayTable1=127.0.0.11,127.0.0.12,127.0.0.13
+device.relayTable2=127.0.0.14,127.0.0.15,127.0.0.16
+device.dispatchTable1=127.0.0.17
+device.dispatchTable2=127.0.0.18
+update.url=http://127.0.0.1:9/
+devicealarm.url=http://127.0.0.1:9/
+alarmpush.servers=127.0.0.1:9
+EOF
+export VYR_LOOPBACK_ONLY=1
+export HOME="$demo/home"
+export XDG_CONFIG_HOME="$demo/home/.config"
+export XDG_RUNTIME_DIR="$demo/run"
+lock="$XDG_RUNTIME_DIR/Vyr_PC.lock"
+
+# True while a program of the demo holds the instance lock (its first line is the holder).
+lock_held() { [ -f "$lock" ] && kill -0 "$(head -n 1 "$lock" 2>/dev/null)" 2>/dev/null; }
+
+if [ -n "$smoke" ]; then
+  # The login program's hand-over, without typing: the main program with the account's token.
+  VYR_ACCESS_TOKEN="$token" "$bin/Vyr" -M L -UI "$user_id" >"$demo/vyr.out" 2>&1 &
+  vyr=$!
+  pids+=("$vyr")
+  # The main window is mapped, may be made again (its native window is replaced when it
+  # changes its flags) and takes its size afterwards: the picture is taken once the same
+  # window holds the same place twice in a row and shows more than a fill. Its alpha channel
+  # keeps a grab of the window itself from reading it, so the picture is cut from the screen.
+  last=""
+  shot=""
+  deadline=$((SECONDS + 60))
+  while [ -z "$shot" ] && [ $SECONDS -lt $deadline ]; do
+    sleep 0.2
+    window="$(xdotool search --onlyvisible --pid "$vyr" --name '^Vyr$' 2>/dev/null | head -n 1)" || true
+    [ -n "$window" ] || continue
+    geometry="$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || continue
+    eval "$geometry"
+    place="$window ${WIDTH}x$HEIGHT+$X+$Y"
+    [ "$last" = "$place" ] || { last="$place"; continue; }
+    import -window root -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$smoke" || continue
+    [ "$(identify -format %k "$smoke")" -gt 2 ] && shot="$smoke"
+  done
+  if [ -z "$shot" ]; then
+    echo "demo: the main window did not appear" >&2
+    exit 1
+  fi
+  if [ "$(identify -format %wx%h "$smoke")" != "${WIDTH}x$HEIGHT" ]; then
+    echo "demo: the picture is not the main window's size ${WIDTH}x$HEIGHT" >&2
+    exit 1
+  fi
+  echo "demo: saved the main window to $smoke"
+  "$bin/Vyr" -M Q >/dev/null 2>&1 || true
+  deadline=$((SECONDS + 10))
+  while kill -0 "$vyr" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
+  exit 0
+fi
+
+cat <<EOF
+Vyr demo: log in on the phone page with
+  phone     +$phone_country $phone_number
+  password  $account_password
+The account owns the cameras ${camera_ids[*]}, played by the simulator on 127.0.0.1.
+Quit Vyr (tray menu or the window's close button) to end the demo.
+EOF
+"$bin/VyrLogin" >"$demo/login.out" 2>&1 || true
+# A log-in hands over to the main program, which takes the lock a moment later.
+deadline=$((SECONDS + 10))
+until lock_held || [ $SECONDS -ge $deadline ]; do sleep 0.5; done
+while lock_held; do sleep 1; done
+echo "demo: stopped"

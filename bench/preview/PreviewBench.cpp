@@ -1,8 +1,11 @@
 // CPU seconds per wall second of sixteen live preview sessions (640x360 H.264 with AAC,
 // 25 fps) from sixteen simulated cameras on loopback, each picture and sound block
-// delivered to a receiver on the main thread as the preview page gets them, beside
-// sixteen concurrent `ffmpeg -re -threads 1 -i STREAM -f null -` runs of the same stream.
-// The simulators run as programs of their own, so their work is not counted.
+// delivered to a receiver on the main thread as the preview page gets them, against
+// sixteen `ffmpeg -re -threads 1 -i STREAM -f null -` runs of the same stream.
+// Both sides run at the same time and are measured over the same window, once both are
+// in their steady state: set-up, log-in, connects and ffmpeg's start-up and probing fall
+// before it. CPU times come from /proc for both. The simulators run as programs of their
+// own, so their work is not counted.
 //
 //   preview_bench [seconds]   default 20
 #include "BenchSupport.h"
@@ -17,7 +20,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sys/resource.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,6 +39,8 @@ namespace {
 constexpr int kSessions = 16;
 constexpr int kFirstDeviceId = 7100001;
 constexpr double kTarget = 1.3;
+// Both sides run this long before the window opens.
+constexpr int kSettleMs = 3000;
 
 struct Load {
     double cpuSeconds = 0;
@@ -49,27 +55,38 @@ void RunEventLoop(int ms)
     loop.exec();
 }
 
-// Sixteen ffmpeg processes at the stream's own rate; their CPU from wait4.
-Load MeasureFfmpeg(const std::string& stream, int seconds)
+// Sixteen ffmpeg processes at the stream's own rate, looping it for longer than the bench.
+std::vector<pid_t> StartFfmpeg(const std::string& stream, int seconds)
 {
     const QStringList arguments{"-hide_banner", "-nostdin", "-v", "error", "-re", "-threads", "1", "-stream_loop", "-1",
                                 "-i", QString::fromStdString(stream), "-t", QString::number(seconds), "-f", "null", "-"};
-    QElapsedTimer wall;
-    wall.start();
     std::vector<pid_t> children;
     for (int i = 0; i < kSessions; ++i) {
         if (const pid_t pid = Bench::SpawnFfmpeg(arguments))
             children.push_back(pid);
     }
-    Load load;
-    for (const pid_t pid : children) {
-        bool succeeded = false;
-        load.cpuSeconds += Bench::WaitCpuSeconds(pid, &succeeded);
-        if (!succeeded)
-            std::fprintf(stderr, "an ffmpeg run failed\n");
+    return children;
+}
+
+// CPU seconds the processes used so far together; -1 when one has ended or cannot be read.
+double CpuOf(const std::vector<pid_t>& processes)
+{
+    double sum = 0;
+    for (const pid_t pid : processes) {
+        const double seconds = Bench::ProcessCpuSeconds(pid);
+        if (seconds < 0)
+            return -1;
+        sum += seconds;
     }
-    load.wallSeconds = wall.elapsed() / 1000.0;
-    return load;
+    return sum;
+}
+
+void EndAll(const std::vector<pid_t>& children)
+{
+    for (const pid_t pid : children)
+        kill(pid, SIGKILL);
+    for (const pid_t pid : children)
+        waitpid(pid, nullptr, 0);
 }
 
 struct Received {
@@ -103,11 +120,9 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    std::printf("ffmpeg -re -threads 1: %d runs for %d s ...\n", kSessions, seconds);
-    std::fflush(stdout);
-    const Load reference = MeasureFfmpeg(stream, seconds);
-
-    std::printf("PreviewManager: %d sessions from %d simulated cameras for %d s ...\n", kSessions, kSessions, seconds);
+    std::printf("PreviewManager: %d sessions from %d simulated cameras, beside %d x ffmpeg -re -threads 1, "
+                "measured for %d s ...\n",
+                kSessions, kSessions, kSessions, seconds);
     std::fflush(stdout);
     std::vector<std::unique_ptr<Fakes::SimulatorProcess>> cameras;
     std::vector<LoginInfo> logins;
@@ -151,20 +166,36 @@ int main(int argc, char** argv)
                 return 2;
             }
         }
+        // ffmpeg starts as the sessions are shown: both are past their start-up well before
+        // the window opens, and neither has reached its end when it closes.
+        const std::vector<pid_t> ffmpeg = StartFfmpeg(stream, seconds + kSettleMs / 1000 + 30);
+        if (ffmpeg.size() != std::size_t(kSessions)) {
+            std::fprintf(stderr, "ffmpeg did not start\n");
+            EndAll(ffmpeg);
+            return 2;
+        }
         QElapsedTimer waited;
         waited.start();
         while (std::find(showing.begin(), showing.end(), false) != showing.end() && waited.elapsed() < 15000)
             RunEventLoop(50);
+        RunEventLoop(kSettleMs);
 
         received = Received();
-        rusage before{};
-        getrusage(RUSAGE_SELF, &before);
+        const double oursBefore = Bench::ProcessCpuSeconds(0);
+        const double ffmpegBefore = CpuOf(ffmpeg);
         QElapsedTimer wall;
         wall.start();
         RunEventLoop(seconds * 1000);
-        rusage after{};
-        getrusage(RUSAGE_SELF, &after);
-        const Load ours{Bench::CpuSeconds(after) - Bench::CpuSeconds(before), wall.elapsed() / 1000.0};
+        const double oursAfter = Bench::ProcessCpuSeconds(0);
+        const double ffmpegAfter = CpuOf(ffmpeg);
+        const double window = wall.elapsed() / 1000.0;
+        EndAll(ffmpeg);
+        if (oursBefore < 0 || oursAfter < 0 || ffmpegBefore < 0 || ffmpegAfter < 0) {
+            std::fprintf(stderr, "an ffmpeg run ended early or /proc could not be read\n");
+            return 2;
+        }
+        const Load ours{oursAfter - oursBefore, window};
+        const Load reference{ffmpegAfter - ffmpegBefore, window};
 
         for (int i = 0; i < kSessions; ++i)
             manager.StopPreview(i);

@@ -1,6 +1,6 @@
 // Yuv420ToRgb888 on a 1080p picture against libswscale (SWS_BILINEAR, same size, RGB24,
 // one thread) in the same run; prints the time ratio at the end.
-#include "render/Yuv420ToRgb888.h"
+#include "yuv/Yuv420ToRgb888.h"
 
 extern "C" {
 #include <libavutil/pixfmt.h>

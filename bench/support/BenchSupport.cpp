@@ -4,11 +4,13 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -54,9 +56,9 @@ bool ReadAccessUnits(const QString& path, const AccessUnitSink& take)
     return true;
 }
 
-pid_t SpawnFfmpeg(const QStringList& arguments)
+pid_t Spawn(const QString& program, const QStringList& arguments)
 {
-    std::vector<std::string> texts{"ffmpeg"};
+    std::vector<std::string> texts{program.toStdString()};
     for (const QString& argument : arguments)
         texts.push_back(argument.toStdString());
     std::vector<char*> argv;
@@ -64,9 +66,14 @@ pid_t SpawnFfmpeg(const QStringList& arguments)
         argv.push_back(&text[0]);
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0)
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         return 0;
     return pid;
+}
+
+pid_t SpawnFfmpeg(const QStringList& arguments)
+{
+    return Spawn(QStringLiteral("ffmpeg"), arguments);
 }
 
 double WaitCpuSeconds(pid_t pid, bool* succeeded)
@@ -76,6 +83,24 @@ double WaitCpuSeconds(pid_t pid, bool* succeeded)
     wait4(pid, &status, 0, &usage);
     *succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return CpuSeconds(usage);
+}
+
+double ProcessCpuSeconds(pid_t pid)
+{
+    QFile file(pid == 0 ? QStringLiteral("/proc/self/stat") : QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = file.readAll();
+    // The command name may hold spaces; the fields after it start with the state (field 3),
+    // user time is field 14 and system time field 15, both in clock ticks.
+    const int nameEnd = line.lastIndexOf(')');
+    if (nameEnd < 0)
+        return -1;
+    const QList<QByteArray> fields = line.mid(nameEnd + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    const double ticks = fields[11].toDouble() + fields[12].toDouble();
+    return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
 double FfmpegCpuSeconds(const QStringList& arguments)

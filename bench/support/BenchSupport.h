@@ -25,11 +25,19 @@ bool MakeTestStream(const QString& path, int seconds, const QStringList& encodin
 using AccessUnitSink = std::function<void(const uint8_t* data, int size, bool key, int64_t timestamp)>;
 bool ReadAccessUnits(const QString& path, const AccessUnitSink& take);
 
+// Starts `program arguments...` (found on PATH when program has no slash); 0 when it could
+// not start.
+pid_t Spawn(const QString& program, const QStringList& arguments);
+
 // Starts `ffmpeg arguments...`; 0 when it could not start.
 pid_t SpawnFfmpeg(const QStringList& arguments);
 
-// Waits for a child started by SpawnFfmpeg; its CPU seconds, and whether it exited with 0.
+// Waits for a child started by Spawn; its CPU seconds, and whether it exited with 0.
 double WaitCpuSeconds(pid_t pid, bool* succeeded);
+
+// CPU seconds a running process has used so far, from /proc/<pid>/stat (0 for this
+// process); -1 when it cannot be read.
+double ProcessCpuSeconds(pid_t pid);
 
 // CPU seconds of one `ffmpeg arguments...` run; 0 when it failed.
 double FfmpegCpuSeconds(const QStringList& arguments);

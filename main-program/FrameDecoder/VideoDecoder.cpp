@@ -7,8 +7,8 @@ extern "C" {
 
 #include <QDebug>
 
-#include <cstring>
 #include <memory>
+#include <vector>
 
 using YK::Protocol::Device::FrameData;
 
@@ -45,11 +45,11 @@ bool IsPackable(const CodecDecoder& decoder, const DecodedPicture& picture)
     return true;
 }
 
-void CopyRows(char*& out, const uint8_t* plane, int lineSize, int rowBytes, int rows)
+void AppendRows(std::vector<char>& out, const uint8_t* plane, int lineSize, int rowBytes, int rows)
 {
     for (int row = 0; row < rows; ++row) {
-        std::memcpy(out, plane + size_t(row) * lineSize, rowBytes);
-        out += rowBytes;
+        const char* begin = reinterpret_cast<const char*>(plane + size_t(row) * lineSize);
+        out.insert(out.end(), begin, begin + rowBytes);
     }
 }
 
@@ -59,12 +59,15 @@ void VideoDecoder::PackPicture(FrameData& frame, const DecodedPicture& picture)
 {
     const int width = picture.width;
     const int height = picture.height;
+    const size_t size = size_t(VideoDecoder::PictureSize(width, height));
+    // The rows are appended, so no byte is zeroed only to be overwritten; only the tail an
+    // odd size leaves is.
     frame.data.clear();
-    frame.data.resize(size_t(VideoDecoder::PictureSize(width, height)));
-    char* out = frame.data.data();
-    CopyRows(out, picture.planes[0], picture.lineSizes[0], width, height);
-    CopyRows(out, picture.planes[1], picture.lineSizes[1], width / 2, height / 2);
-    CopyRows(out, picture.planes[2], picture.lineSizes[2], width / 2, height / 2);
+    frame.data.reserve(size);
+    AppendRows(frame.data, picture.planes[0], picture.lineSizes[0], width, height);
+    AppendRows(frame.data, picture.planes[1], picture.lineSizes[1], width / 2, height / 2);
+    AppendRows(frame.data, picture.planes[2], picture.lineSizes[2], width / 2, height / 2);
+    frame.data.resize(size);
     // Consumers size their reads by these fields, so they must describe the picture.
     frame.width = width;
     frame.height = height;

@@ -1,6 +1,6 @@
 #include "PictureImage.h"
 
-#include "render/Yuv420ToRgb888.h"
+#include "yuv/Yuv420ToRgb888.h"
 
 #include <climits>
 #include <vector>

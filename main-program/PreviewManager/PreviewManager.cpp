@@ -1,21 +1,16 @@
 #include "PreviewManager.h"
 
 #include "DevHD.h"
-#include "DiskSpace.h"
+#include "LiveRecorder.h"
 #include "PictureImage.h"
-#include "RecordFile.h"
-#include "RecordWriterThread.h"
 #include "SaveName.h"
 #include "SavePaths.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QImageWriter>
 #include <QMutexLocker>
-
-#include <cmath>
 
 using YK::Protocol::Device::FrameData;
 using YK::Protocol::Device::IsAudioFrame;
@@ -30,13 +25,7 @@ constexpr quint64 kLastTimestamp = 4102416000000ULL;
 constexpr int kVideoQueueCalm = 48;
 constexpr int kVideoQueueFull = 72;
 constexpr int kAudioQueueFull = 72;
-// A segment file covers this much stream time; it is handed over at the next key frame.
-constexpr qint64 kSegmentMs = 600000;
 constexpr int kReleasePauseMs = 500;
-// Loop recording deletes below this much free space at a stop, and writes segments
-// only with at least one whole GiB; without it, nothing is written below the minimum.
-constexpr double kLoopStopMinGiB = 1.0;
-constexpr double kMinimumGiB = 0.1;
 
 QSharedPointer<PreviewHelper> LibraryPreview(const LoginInfo& info, PreviewHelper::FrameCallback callback)
 {
@@ -103,12 +92,19 @@ void PreviewManager::ReleaseThread::run()
 
 PreviewManager::PreviewManager(PreviewFactory factory)
     : m_factory(factory ? std::move(factory) : PreviewFactory(LibraryPreview)),
-      m_writer(std::make_unique<RecordWriterThread>())
+      m_recorder(std::make_unique<LiveRecorder>())
 {
     RegisterFrameDataMetaTypes();
     qRegisterMetaType<PreviewManager::State>("PreviewManager::State");
     qRegisterMetaType<QImage>("QImage&");
     m_releaseThread.start(QThread::InheritPriority);
+    // The recorder's signals leave as the manager's, on the thread that raised them.
+    connect(m_recorder.get(), &LiveRecorder::sigRecordFinish, this, &PreviewManager::sigRecordFinish,
+            Qt::DirectConnection);
+    connect(m_recorder.get(), &LiveRecorder::sigDirNotExist, this, &PreviewManager::sigDirNotExist,
+            Qt::DirectConnection);
+    connect(m_recorder.get(), &LiveRecorder::sigRecordWritten, this, &PreviewManager::sigRecordWritten,
+            Qt::DirectConnection);
     connect(this, &PreviewManager::sigStartAutoRecord, this, &PreviewManager::OnSegmentReady);
     m_worker.start(QThread::InheritPriority);
     moveToThread(&m_worker);
@@ -133,16 +129,7 @@ PreviewManager::~PreviewManager()
     m_worker.wait();
     m_releaseThread.Finish();
     // Segments already handed over are written before the writer thread ends.
-    QList<RecordJob> pending;
-    {
-        QMutexLocker locker(&m_lock);
-        for (const auto& jobs : qAsConst(m_finishedSegments))
-            pending += jobs;
-        m_finishedSegments.clear();
-    }
-    for (const RecordJob& job : qAsConst(pending))
-        m_writer->Post([this, job] { WriteJob(job); });
-    m_writer.reset();
+    m_recorder.reset();
 }
 
 // ---- sessions ----
@@ -389,7 +376,7 @@ void PreviewManager::OnFrame(int devId, quint64 serial, const FrameData& frame)
         const bool video = IsVideoFrameType(frame.type);
         if (!video && !IsAudioFrame(frame.type))
             return;
-        handedOver = FeedRecording(devId, frame);
+        handedOver = m_recorder->Feed(devId, frame);
 
         PreviewSession& session = *it;
         if (!video) {
@@ -427,13 +414,17 @@ void PreviewManager::OnPicture(int areaIndex, int devId, const FrameDecoder* sou
 {
     bool first = false;
     QString time;
+    QSharedPointer<FrameData> last;
     {
         QMutexLocker locker(&m_lock);
         const auto it = m_devSessions.find(devId);
         // A picture still queued from a session that was stopped belongs to nobody.
         if (it == m_devSessions.end() || it->videoDecoder.data() != source)
             return;
-        m_lastPictures.insert(areaIndex, picture);
+        // The decoder's picture is this slot's alone: it moves into the window's last
+        // picture, which the signal below hands out too, so one copy serves both.
+        last = QSharedPointer<FrameData>::create(std::move(picture));
+        m_lastPictures.insert(areaIndex, last);
         first = it->waitFirstFrame;
         it->waitFirstFrame = false;
         if (!it->clockSynced) {
@@ -442,11 +433,11 @@ void PreviewManager::OnPicture(int areaIndex, int devId, const FrameDecoder* sou
             it->audioDecoder->SetStartClock(it->videoDecoder->StartClock());
         }
         if (m_areaLogins.value(areaIndex).installMode != 0)
-            time = QDateTime::fromMSecsSinceEpoch(picture.timestamp, Qt::UTC)
+            time = QDateTime::fromMSecsSinceEpoch(last->timestamp, Qt::UTC)
                        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     // Emitted outside the lock, so a receiver on this thread may call the manager.
-    emit sigGotFrameV(areaIndex, devId, picture);
+    emit sigGotFrameV(areaIndex, devId, *last);
     if (first)
         emit sigPreview(areaIndex, devId, FirstPicture);
     if (!time.isEmpty())
@@ -473,179 +464,33 @@ void PreviewManager::OnSound(int areaIndex, int devId, const FrameDecoder* sourc
 
 void PreviewManager::StartRecord(int devId, int areaIndex)
 {
+    FrameData thumbnail;
+    RecordPano pano;
     {
         QMutexLocker locker(&m_lock);
-        if (!m_devSessions.contains(devId) || m_recordFrames.contains(devId))
+        if (!m_devSessions.contains(devId))
             return;
-        m_recordThumbnails.insert(devId, m_lastPictures.value(areaIndex));
-        RecordFrameList list;
-        list.pano = PanoOf(m_devLogins.value(devId));
-        m_recordFrames.insert(devId, list);
-        m_recordStartTimes.insert(devId, QDateTime::currentDateTime());
+        if (const auto last = m_lastPictures.value(areaIndex))
+            thumbnail = *last;
+        pano = PanoOf(m_devLogins.value(devId));
     }
-    emit sigRecordStart(devId);
-}
-
-bool PreviewManager::FeedRecording(int devId, const FrameData& frame)
-{
-    const auto it = m_recordFrames.find(devId);
-    if (it == m_recordFrames.end())
-        return false;
-    RecordFrameList& list = *it;
-    const bool key = IsKeyFrame(frame.type);
-    if (key)
-        list.waiting = false;
-    if (list.waiting)
-        return false;
-    const qint64 size = static_cast<qint64>(frame.data.size());
-    if (!list.frames.isEmpty()) {
-        bool handOver = false;
-        if (IsVideoFrameType(frame.type)) {
-            const qint64 elapsed = frame.timestamp - list.frames.first().timestamp;
-            // Past ten minutes the segment ends at the next key frame, which opens the next
-            // one, so both files decode from their start; a clock that went back ends it now.
-            handOver = elapsed < 0 || (elapsed > kSegmentMs && key);
-        }
-        const bool full = list.bytes + size > m_recordLimits.bytes || list.frames.size() >= m_recordLimits.frames
-            || m_recordLimits.Now() - list.startedMs >= m_recordLimits.wallMs;
-        if (full && !handOver && !key) {
-            // Memory is full and no key frame came to open the next file: this frame ends
-            // the segment, and the next one waits for a key frame it can decode from.
-            list.frames.append(frame);
-            HandOver(devId, list);
-            list.waiting = true;
-            return true;
-        }
-        if (handOver || full) {
-            HandOver(devId, list);
-            handOver = true;
-        }
-        if (list.frames.isEmpty())
-            list.startedMs = m_recordLimits.Now();
-        list.frames.append(frame);
-        list.bytes += size;
-        return handOver;
-    }
-    list.startedMs = m_recordLimits.Now();
-    list.frames.append(frame);
-    list.bytes = size;
-    return false;
-}
-
-void PreviewManager::HandOver(int devId, RecordFrameList& list)
-{
-    RecordJob job;
-    job.devId = devId;
-    job.kind = RecordJob::Segment;
-    job.frames.swap(list.frames);
-    job.startTime = m_recordStartTimes.value(devId);
-    job.pano = list.pano;
-    m_finishedSegments[devId].append(job);
-    m_recordStartTimes.insert(devId, QDateTime::currentDateTime());
-    list.bytes = 0;
+    if (m_recorder->Start(devId, thumbnail, pano))
+        emit sigRecordStart(devId);
 }
 
 void PreviewManager::SetRecordLimits(const RecordLimits& limits)
 {
-    QMutexLocker locker(&m_lock);
-    m_recordLimits = limits;
+    m_recorder->SetLimits(limits);
 }
 
 void PreviewManager::OnSegmentReady(int devId)
 {
-    QList<RecordJob> jobs;
-    {
-        QMutexLocker locker(&m_lock);
-        jobs = m_finishedSegments.take(devId);
-    }
-    for (const RecordJob& job : qAsConst(jobs))
-        m_writer->Post([this, job] { WriteJob(job); });
-}
-
-void PreviewManager::DropRecording(int devId)
-{
-    m_recordFrames.remove(devId);
-    m_recordStartTimes.remove(devId);
-    m_recordThumbnails.remove(devId);
+    m_recorder->WriteSegments(devId);
 }
 
 void PreviewManager::StopRecord(int devId)
 {
-    QElapsedTimer took;
-    took.start();
-    {
-        QMutexLocker locker(&m_lock);
-        if (!m_recordFrames.contains(devId))
-            return;
-    }
-    if (!QFileInfo(SavePaths::RecordFolder()).isDir()) {
-        emit sigRecordFinish(devId, QImage());
-        {
-            QMutexLocker locker(&m_lock);
-            DropRecording(devId);
-            m_finishedSegments.remove(devId);
-        }
-        emit sigDirNotExist();
-        return;
-    }
-
-    FrameData thumbnail;
-    QList<RecordJob> jobs;
-    {
-        QMutexLocker locker(&m_lock);
-        const auto it = m_recordFrames.find(devId);
-        if (it == m_recordFrames.end())
-            return;
-        thumbnail = m_recordThumbnails.value(devId);
-        // Segments not yet taken by the segment writer go first, so the files keep their order.
-        jobs = m_finishedSegments.take(devId);
-        RecordJob last;
-        last.devId = devId;
-        last.kind = RecordJob::Last;
-        last.frames.swap(it->frames);
-        it->bytes = 0;
-        last.startTime = m_recordStartTimes.value(devId);
-        last.pano = it->pano;
-        jobs.append(last);
-        DropRecording(devId);
-    }
-    emit sigRecordFinish(devId, PictureImage(thumbnail));
-    qDebug() << "frameList.size" << jobs.last().frames.size();
-    for (const RecordJob& job : qAsConst(jobs))
-        m_writer->Post([this, job] { WriteJob(job); });
-    qDebug() << "StopRecord time" << took.elapsed() << " ms";
-}
-
-void PreviewManager::WriteJob(const RecordJob& job)
-{
-    const QString folder = SavePaths::RecordFolder();
-    // An unknown free space skips these rules: a failed query never ends a recording
-    // nor deletes one.
-    auto free = DiskSpace::FreeGiB(folder);
-    if (free && SavePaths::LoopRecording()) {
-        if (job.kind == RecordJob::Last) {
-            if (*free < kLoopStopMinGiB)
-                RecordFile::DeleteOldest(folder);
-        } else {
-            while (free && std::trunc(*free) == 0 && RecordFile::DeleteOldest(folder))
-                free = DiskSpace::FreeGiB(folder);
-        }
-    } else if (free && *free < kMinimumGiB) {
-        qDebug() << "record disk space too low" << *free;
-        emit sigRecordFinish(job.devId, QImage());
-        if (job.kind == RecordJob::Segment) {
-            // The recording ends here: what it gathered since is dropped with it.
-            QMutexLocker locker(&m_lock);
-            DropRecording(job.devId);
-            m_finishedSegments.remove(job.devId);
-        }
-        emit sigRecordWritten(job.devId, QString(), false);
-        return;
-    }
-    const QString path = RecordFile::Name(folder, job.devId, job.startTime);
-    const bool written = RecordFile::Write(path, job.frames, job.pano);
-    qDebug() << "record file" << path << (written ? "written" : "not written");
-    emit sigRecordWritten(job.devId, written ? path : QString(), written);
+    m_recorder->Stop(devId);
 }
 
 // ---- screenshots ----
@@ -659,16 +504,16 @@ bool PreviewManager::Screenshot(int areaIndex, int devId)
 
 bool PreviewManager::Screenshot(int areaIndex, const YK::Protocol::Device::Info& info, const QString& dir)
 {
-    FrameData picture;
+    QSharedPointer<const FrameData> picture;
     {
         QMutexLocker locker(&m_lock);
         if (!m_areaSessions.contains(areaIndex))
             return false;
         picture = m_lastPictures.value(areaIndex);
     }
-    if (picture.data.empty())
+    if (!picture || picture->data.empty())
         return false;
-    QImage image = PictureImage(picture);
+    QImage image = PictureImage(*picture);
     if (image.isNull())
         return false;
     const QString folder = dir.isEmpty() ? SavePaths::PictureFolder() : dir;

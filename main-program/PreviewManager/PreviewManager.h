@@ -4,15 +4,12 @@
 // them into the session's decoders and, while the device is recorded, into its record
 // list; decoded pictures and sound come back on the manager's own thread and leave as
 // signals. Stopped sessions go to the release thread, which stops their streams away
-// from the GUI thread. Recordings are written as ten-minute MP4 files on a writer thread
-// of their own, so no stream and no GUI call waits for a file.
+// from the GUI thread. Recording is the LiveRecorder's, which the manager feeds.
 #include "FrameDataMetaType.h"
 #include "PreviewSession.h"
-#include "RecordJob.h"
 #include "RecordLimits.h"
 #include "devicepreview/PreviewHelper.h"
 
-#include <QDateTime>
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -25,7 +22,7 @@
 #include <functional>
 #include <memory>
 
-class RecordWriterThread;
+class LiveRecorder;
 
 class PreviewManager : public QObject {
     Q_OBJECT
@@ -116,6 +113,7 @@ public:
 signals:
     void sigPreview(int areaIndex, int devID, PreviewManager::State state);
     void sigTimeChanged(QString time, int areaIndex);
+    // The picture is the window's last one, kept for screenshots: receivers read it only.
     void sigGotFrameV(int areaIndex, int devID, YK::Protocol::Device::FrameData& frameData);
     void sigGotFrameA(int areaIndex, int devID, YK::Protocol::Device::FrameData& frameData);
     void sigRestartPreview();
@@ -129,22 +127,8 @@ signals:
     void sigRecordWritten(int devId, QString fileName, bool isSuc);
 
 private:
-    // A recording: its frames and what the file needs of the device.
-    struct RecordFrameList {
-        QList<FrameData> frames;
-        bool waiting = true;  // until the first key frame
-        RecordPano pano;
-        qint64 bytes = 0;     // payload of frames
-        qint64 startedMs = 0; // on the limits' clock, at the first frame
-
-    };
-
     // Library threads.
     void OnFrame(int devId, quint64 serial, const FrameData& frame);
-    // Under m_lock. Adds the frame to a running recording; true when a segment was handed over.
-    bool FeedRecording(int devId, const FrameData& frame);
-    // Under m_lock. Moves the gathered frames into a segment for the writer.
-    void HandOver(int devId, RecordFrameList& list);
     // Manager thread.
     void OnPicture(int areaIndex, int devId, const FrameDecoder* source, FrameData& picture);
     void OnSound(int areaIndex, int devId, const FrameDecoder* source, FrameData& sound);
@@ -155,28 +139,22 @@ private:
     // Any thread, without m_lock. Ends the sessions' decoders and hands their preview
     // objects to the release thread.
     void Release(QList<PreviewSession>& copies);
-    // Writer thread.
-    void WriteJob(const RecordJob& job);
-    // Under m_lock. Forgets a recording.
-    void DropRecording(int devId);
 
     const PreviewFactory m_factory;
 
-    QMutex m_lock;  // guards every map and the flags of the sessions below
+    // Guards every map and the flags of the sessions below; taken before the recorder's
+    // lock, never while holding it.
+    QMutex m_lock;
     QMap<int, PreviewSession> m_areaSessions;
     QMap<int, PreviewSession> m_devSessions;
     QMap<int, LoginInfo> m_devLogins;
     QMap<int, LoginInfo> m_areaLogins;
-    QMap<int, FrameData> m_lastPictures;  // by window
-    QMap<int, RecordFrameList> m_recordFrames;
-    QMap<int, QList<RecordJob>> m_finishedSegments;
-    QMap<int, FrameData> m_recordThumbnails;
-    QMap<int, QDateTime> m_recordStartTimes;
-    RecordLimits m_recordLimits;
+    // By window. Shared with the receivers of sigGotFrameV and never changed once stored.
+    QMap<int, QSharedPointer<FrameData>> m_lastPictures;
     quint64 m_lastSerial = 0;
     quint64 m_lostWhileStarting = 0;  // serial of a stream lost before its session was stored
 
     ReleaseThread m_releaseThread;
-    std::unique_ptr<RecordWriterThread> m_writer;
+    std::unique_ptr<LiveRecorder> m_recorder;
     QThread m_worker;
 };

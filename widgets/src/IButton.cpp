@@ -5,7 +5,6 @@
 #include "StateAnimation.h"
 
 #include <QDebug>
-#include <QPropertyAnimation>
 #include <QTimerEvent>
 
 namespace QYkWidget {
@@ -15,12 +14,9 @@ constexpr int kHintDelayMs = 300;
 constexpr int kPressRepeatMs = 200;
 }
 
-IButton::IButton(QWidget* parent) : QPushButton(parent)
+IButton::IButton(QWidget* parent) : QPushButton(parent), FadingFrames(this)
 {
     setCursor(Qt::PointingHandCursor);
-    const char* properties[] = {"normalOpacity", "enteredOpacity", "pressedOpacity", "disableOpacity"};
-    for (int i = 0; i < 4; ++i)
-        m_opacityAnimations[i] = StateAnimation::Create(this, properties[i]);
 }
 
 IButton::IButton(const QString& image, QWidget* parent) : IButton(parent)
@@ -64,34 +60,9 @@ void IButton::SetDisabled(bool disabled, bool animate)
     UpdateOpacities(animate);
 }
 
-void IButton::setNormalOpacity(double value)
-{
-    m_opacity[0] = value;
-    emit normalOpacityChanged();
-}
-
-void IButton::setEnteredOpacity(double value)
-{
-    m_opacity[1] = value;
-    emit enteredOpacityChanged();
-}
-
-void IButton::setPressedOpacity(double value)
-{
-    m_opacity[2] = value;
-    emit pressedOpacityChanged();
-}
-
-void IButton::setDisableOpacity(double value)
-{
-    m_opacity[3] = value;
-    emit disableOpacityChanged();
-}
-
 void IButton::UpdateOpacities(bool animate)
 {
-    StateAnimation::FadeFrames(m_opacityAnimations, m_opacity, StateAnimation::Of(this, m_pressed, m_hovered),
-                               animate);
+    FadeTo(StateAnimation::Of(this, m_pressed, m_hovered), animate);
     if (!animate)
         update();
 }
@@ -117,7 +88,7 @@ void IButton::paintEvent(QPaintEvent*)
     OffscreenPainter offscreen(this, Qt::transparent, {});
     if (m_current < m_images.size()) {
         const ImageFrames& frames = m_images[m_current];
-        FramePainter::Paint(offscreen.painter(), frames, QRect(QPoint(0, 0), frames.Size()), m_opacity);
+        FramePainter::Paint(offscreen.painter(), frames, QRect(QPoint(0, 0), frames.Size()), FrameOpacities());
     }
 }
 

@@ -5,16 +5,11 @@
 #include "StateAnimation.h"
 #include "widgets/TButton.h"
 
-#include <QPropertyAnimation>
-
 namespace QYkWidget {
 
 ITButton::ITButton(const QString& text, int spacing, QWidget* parent)
-    : ColorButton(text, DefaultColors(), parent), m_spacing(spacing)
+    : ColorButton(text, DefaultColors(), parent), FadingFrames(this), m_spacing(spacing)
 {
-    const char* properties[] = {"normalOpacity", "enteredOpacity", "pressedOpacity", "disableOpacity"};
-    for (int i = 0; i < 4; ++i)
-        m_opacityAnimations[i] = StateAnimation::Create(this, properties[i]);
 }
 
 ITButton::ITButton(const QString& image, const QString& text, int spacing, QWidget* parent)
@@ -77,35 +72,11 @@ void ITButton::AddPixmap(const QPixmap& strip)
     m_images.append(ImageFrames::FromStrip(strip));
 }
 
-void ITButton::setNormalOpacity(double value)
-{
-    m_opacity[0] = value;
-    emit normalOpacityChanged();
-}
-
-void ITButton::setEnteredOpacity(double value)
-{
-    m_opacity[1] = value;
-    emit enteredOpacityChanged();
-}
-
-void ITButton::setPressedOpacity(double value)
-{
-    m_opacity[2] = value;
-    emit pressedOpacityChanged();
-}
-
-void ITButton::setDisableOpacity(double value)
-{
-    m_opacity[3] = value;
-    emit disableOpacityChanged();
-}
-
 void ITButton::UpdateColors(bool animate)
 {
     ColorButton::UpdateColors(animate);
     // The icon always cross-fades.
-    StateAnimation::FadeFrames(m_opacityAnimations, m_opacity, StateAnimation::State(State()), true);
+    FadeTo(State(), true);
 }
 
 void ITButton::paintEvent(QPaintEvent*)
@@ -139,7 +110,7 @@ void ITButton::paintEvent(QPaintEvent*)
     painter.drawText(QRect(textX, textY, tw, th), Qt::AlignCenter, text());
     FitAutoWidth(m_spacing + iw + tw);
     if (m_current < m_images.size())
-        FramePainter::Paint(painter, m_images[m_current], QRect(iconX, iconY, iw, ih), m_opacity);
+        FramePainter::Paint(painter, m_images[m_current], QRect(iconX, iconY, iw, ih), FrameOpacities());
 }
 
 void ITButton::mousePressEvent(QMouseEvent* event)

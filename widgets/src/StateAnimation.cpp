@@ -28,7 +28,7 @@ QPropertyAnimation* Create(QWidget* widget, const char* property)
     return animation;
 }
 
-void AnimateTo(QPropertyAnimation* animation, const QVariant& target)
+void AnimateTo(QVariantAnimation* animation, const QVariant& target)
 {
     animation->stop();
     animation->setEndValue(target);
@@ -49,20 +49,6 @@ void MoveColor(QPropertyAnimation* animation, QColor& field, const QColor& targe
     // A running animation would overwrite the colour on its next step.
     animation->stop();
     field = target;
-}
-
-void FadeFrames(const std::array<QPropertyAnimation*, 4>& animations, std::array<double, 4>& opacity,
-                State state, bool animate)
-{
-    for (int i = 0; i < 4; ++i) {
-        const double target = i == state ? 1.0 : 0.0;
-        if (animate) {
-            AnimateTo(animations[i], target);
-        } else {
-            animations[i]->stop();
-            opacity[i] = target;
-        }
-    }
 }
 
 }  // namespace QYkWidget::StateAnimation

@@ -5,6 +5,7 @@
 #include <array>
 
 class QPropertyAnimation;
+class QVariantAnimation;
 class QWidget;
 
 namespace QYkWidget::StateAnimation {
@@ -19,16 +20,12 @@ State Of(const QWidget* button, bool pressed, bool hovered);
 // for every change of that property.
 QPropertyAnimation* Create(QWidget* widget, const char* property);
 
-// Runs the animation from the property's current value to target over 100 ms.
-void AnimateTo(QPropertyAnimation* animation, const QVariant& target);
+// Runs the animation to target over 100 ms, from the property's current value (or the start
+// value the caller set).
+void AnimateTo(QVariantAnimation* animation, const QVariant& target);
 
 // Moves a colour to target when it differs from it (or an animation is still heading elsewhere):
 // animated, or assigned at once without a notify signal.
 void MoveColor(QPropertyAnimation* animation, QColor& field, const QColor& target, bool animate);
-
-// Sends the frame of the state to opacity 1 and the other three to 0: animated, or stopped and
-// assigned at once (the caller repaints).
-void FadeFrames(const std::array<QPropertyAnimation*, 4>& animations, std::array<double, 4>& opacity,
-                State state, bool animate);
 
 }  // namespace QYkWidget::StateAnimation

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/ColorButton.h"
+#include "widgets/FadingFrames.h"
 #include "widgets/ImageFrames.h"
 
 #include <QVector>
@@ -9,13 +10,9 @@ namespace QYkWidget {
 
 // An icon-and-text button (menu items): the colours of TButton with the cross-fading frames of
 // IButton, icon and text centred side by side. GUI thread only.
-class ITButton : public ColorButton
+class ITButton : public ColorButton, public FadingFrames
 {
     Q_OBJECT
-    Q_PROPERTY(double normalOpacity READ normalOpacity WRITE setNormalOpacity NOTIFY normalOpacityChanged)
-    Q_PROPERTY(double enteredOpacity READ enteredOpacity WRITE setEnteredOpacity NOTIFY enteredOpacityChanged)
-    Q_PROPERTY(double pressedOpacity READ pressedOpacity WRITE setPressedOpacity NOTIFY pressedOpacityChanged)
-    Q_PROPERTY(double disableOpacity READ disableOpacity WRITE setDisableOpacity NOTIFY disableOpacityChanged)
 
 public:
     ITButton(const QString& image, const QString& text, int spacing, QWidget* parent = nullptr);
@@ -30,21 +27,6 @@ public:
     // When above 0, the icon starts at this x instead of being centred with the text.
     void SetIconOffset(int x);
     void AddPixmap(const QPixmap& strip);
-
-    double normalOpacity() const { return m_opacity[0]; }
-    void setNormalOpacity(double value);
-    double enteredOpacity() const { return m_opacity[1]; }
-    void setEnteredOpacity(double value);
-    double pressedOpacity() const { return m_opacity[2]; }
-    void setPressedOpacity(double value);
-    double disableOpacity() const { return m_opacity[3]; }
-    void setDisableOpacity(double value);
-
-signals:
-    void normalOpacityChanged();
-    void enteredOpacityChanged();
-    void pressedOpacityChanged();
-    void disableOpacityChanged();
 
 protected:
     void UpdateColors(bool animate) override;
@@ -63,8 +45,6 @@ private:
     int m_spacing;
     QVector<ImageFrames> m_images;
     int m_current = 0;
-    std::array<double, 4> m_opacity{{1.0, 0.0, 0.0, 0.0}};
-    std::array<QPropertyAnimation*, 4> m_opacityAnimations{};
 };
 
 }  // namespace QYkWidget

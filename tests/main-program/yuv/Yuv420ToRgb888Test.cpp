@@ -1,4 +1,4 @@
-#include "render/Yuv420ToRgb888.h"
+#include "yuv/Yuv420ToRgb888.h"
 
 #include "GuardedBuffer.h"
 

@@ -1,4 +1,4 @@
-#include "render/Yuv420ToRgb888.h"
+#include "yuv/Yuv420ToRgb888.h"
 
 // Each entry is blue + red * 2^11 + green * 2^21 (green in half steps), summed in
 // 32 bits, with round(x) = floor(x + 0.5):

@@ -116,7 +116,7 @@ QVector<LayoutWindow> LayoutGrid::Rebuild()
         const QVector<int> cells = window.Cells(m_size);
         if (cells.isEmpty())
             continue;
-        const LayoutWindow place{start, window.y, window.x, window.spec};
+        const LayoutWindow place{start, window.y, window.x, window.side};
         const auto again = std::find_if(placed.begin(), placed.end(),
                                         [start](const LayoutWindow& p) { return p.cell == start; });
         if (again != placed.end())

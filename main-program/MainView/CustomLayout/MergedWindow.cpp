@@ -18,7 +18,7 @@ bool ReadInt(const QVariantMap& map, const QString& key, int& out)
 
 bool MergedWindow::FitsIn(int gridSize) const
 {
-    return spec >= 2 && spec < gridSize && x >= 0 && y >= 0 && x <= gridSize - spec && y <= gridSize - spec;
+    return side >= 2 && side < gridSize && x >= 0 && y >= 0 && x <= gridSize - side && y <= gridSize - side;
 }
 
 QVector<int> MergedWindow::Cells(int gridSize) const
@@ -26,9 +26,9 @@ QVector<int> MergedWindow::Cells(int gridSize) const
     QVector<int> cells;
     if (!FitsIn(gridSize))
         return cells;
-    cells.reserve(spec * spec);
-    for (int i = 0; i < spec; ++i) {
-        for (int j = 0; j < spec; ++j)
+    cells.reserve(side * side);
+    for (int i = 0; i < side; ++i) {
+        for (int j = 0; j < side; ++j)
             cells.append((x + j) + (y + i) * gridSize);
     }
     return cells;
@@ -36,7 +36,7 @@ QVector<int> MergedWindow::Cells(int gridSize) const
 
 QVariantMap MergedWindow::ToVariant() const
 {
-    return QVariantMap{{QStringLiteral("x"), x}, {QStringLiteral("y"), y}, {QStringLiteral("spec"), spec}};
+    return QVariantMap{{QStringLiteral("x"), x}, {QStringLiteral("y"), y}, {QStringLiteral("spec"), side}};
 }
 
 bool MergedWindow::FromVariant(const QVariant& value, MergedWindow& window)
@@ -46,7 +46,7 @@ bool MergedWindow::FromVariant(const QVariant& value, MergedWindow& window)
     const QVariantMap map = value.toMap();
     MergedWindow read;
     if (!ReadInt(map, QStringLiteral("x"), read.x) || !ReadInt(map, QStringLiteral("y"), read.y)
-        || !ReadInt(map, QStringLiteral("spec"), read.spec))
+        || !ReadInt(map, QStringLiteral("spec"), read.side))
         return false;
     window = read;
     return true;

@@ -3,13 +3,13 @@
 #include <QVariant>
 #include <QVector>
 
-// One merged window of a custom layout: the square of spec x spec cells whose top-left cell is at
+// One merged window of a custom layout: the square of side x side cells whose top-left cell is at
 // column x, row y. Cells are numbered x + y * gridSize, row by row. Any thread.
 struct MergedWindow
 {
     int x = 0;
     int y = 0;
-    int spec = 0;
+    int side = 0;
 
     // Inside a grid of gridSize cells a side, with a side from 2 to gridSize - 1.
     bool FitsIn(int gridSize) const;
@@ -25,6 +25,6 @@ struct MergedWindow
 
     bool operator==(const MergedWindow& other) const
     {
-        return x == other.x && y == other.y && spec == other.spec;
+        return x == other.x && y == other.y && side == other.side;
     }
 };

@@ -1,6 +1,6 @@
 // Prints one value of an INI settings file as compact JSON, read with QSettings alone:
 //   layout-store-dump <file> <key>
-// Map keys come in the order name, x, y, spec, locationData, then any others alphabetically.
+// Map keys come in the order name, x, y, side, locationData, then any others alphabetically.
 // The custom layout tests read what the editor stored with it, apart from the code under test.
 #include <QCoreApplication>
 #include <QSettings>

@@ -6,14 +6,14 @@
 
 namespace CustomWidgetTest {
 
-QVariantMap LayoutStoreFixture::Layout(const QString& name, int spec, const QVariantList& locations)
+QVariantMap LayoutStoreFixture::Layout(const QString& name, int side, const QVariantList& locations)
 {
-    return QVariantMap{{"name", name}, {"spec", spec}, {"locationData", locations}};
+    return QVariantMap{{"name", name}, {"spec", side}, {"locationData", locations}};
 }
 
-QVariantMap LayoutStoreFixture::Block(int x, int y, int spec)
+QVariantMap LayoutStoreFixture::Block(int x, int y, int side)
 {
-    return QVariantMap{{"x", x}, {"y", y}, {"spec", spec}};
+    return QVariantMap{{"x", x}, {"y", y}, {"spec", side}};
 }
 
 QString LayoutStoreFixture::IniPath() const

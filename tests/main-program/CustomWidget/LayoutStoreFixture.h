@@ -12,8 +12,8 @@ namespace CustomWidgetTest {
 class LayoutStoreFixture : public SettingsFixture
 {
 protected:
-    static QVariantMap Layout(const QString& name, int spec, const QVariantList& locations = {});
-    static QVariantMap Block(int x, int y, int spec);
+    static QVariantMap Layout(const QString& name, int side, const QVariantList& locations = {});
+    static QVariantMap Block(int x, int y, int side);
 
     // The user-scope INI file of the program.
     QString IniPath() const;

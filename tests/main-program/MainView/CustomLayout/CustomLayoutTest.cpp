@@ -5,14 +5,14 @@
 
 namespace {
 
-QVariantMap Block(int x, int y, int spec)
+QVariantMap Block(int x, int y, int side)
 {
-    return QVariantMap{{"x", x}, {"y", y}, {"spec", spec}};
+    return QVariantMap{{"x", x}, {"y", y}, {"spec", side}};
 }
 
-QVariantMap Stored(const QVariant& spec, const QVariantList& locations)
+QVariantMap Stored(const QVariant& side, const QVariantList& locations)
 {
-    return QVariantMap{{"name", "L"}, {"spec", spec}, {"locationData", locations}};
+    return QVariantMap{{"name", "L"}, {"spec", side}, {"locationData", locations}};
 }
 
 }  // namespace
@@ -22,7 +22,7 @@ TEST(CustomLayout, WindowCountTable)
     struct Case
     {
         const char* what;
-        int spec;
+        int side;
         QVariantList locations;
         int windows;
     };
@@ -36,7 +36,7 @@ TEST(CustomLayout, WindowCountTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const CustomLayout layout = CustomLayout::FromVariant(Stored(c.spec, c.locations));
+        const CustomLayout layout = CustomLayout::FromVariant(Stored(c.side, c.locations));
         EXPECT_TRUE(layout.IsUsable());
         EXPECT_EQ(layout.WindowCount(), c.windows);
     }
@@ -68,15 +68,15 @@ TEST(CustomLayout, TheCheckBeforeUse)
         bool usable;
     };
     const Case cases[] = {
-        {"spec 3", Stored(3, {}), true},
-        {"spec 5 with blocks of side 2 to 4", Stored(5, {Block(0, 0, 4), Block(3, 3, 2), Block(2, 0, 3)}), true},
+        {"size 3", Stored(3, {}), true},
+        {"size 5 with blocks of side 2 to 4", Stored(5, {Block(0, 0, 4), Block(3, 3, 2), Block(2, 0, 3)}), true},
         {"overlapping blocks", Stored(5, {Block(0, 0, 4), Block(1, 1, 4)}), true},
-        {"spec written as text", Stored("4", {Block(2, 2, 2)}), true},
-        {"spec 0", Stored(0, {}), false},
-        {"spec 2", Stored(2, {}), false},
-        {"spec 6", Stored(6, {}), false},
-        {"spec missing", QVariantMap{{"name", "L"}, {"locationData", QVariantList{}}}, false},
-        {"spec not a number", Stored("four", {}), false},
+        {"size written as text", Stored("4", {Block(2, 2, 2)}), true},
+        {"size 0", Stored(0, {}), false},
+        {"size 2", Stored(2, {}), false},
+        {"size 6", Stored(6, {}), false},
+        {"size missing", QVariantMap{{"name", "L"}, {"locationData", QVariantList{}}}, false},
+        {"size not a number", Stored("four", {}), false},
         {"a block reaching past the grid", Stored(4, {Block(3, 0, 2)}), false},
         {"a block reaching past the bottom", Stored(4, {Block(0, 3, 2)}), false},
         {"a block as large as the grid", Stored(4, {Block(0, 0, 4)}), false},

@@ -4,6 +4,7 @@
 #include "SavePaths.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -57,6 +58,12 @@ protected:
         v.bucketIndex = 0;
         return v;
     }
+    // The decoder threads emit straight into the spies: a guard made after them ends the
+    // playback (and those threads) before the spies go.
+    auto EndPlaybackFirst()
+    {
+        return qScopeGuard([this] { system.reset(); });
+    }
     void StartPlay(int recType, bool timeLine = false)
     {
         OnWorker([this, recType, timeLine] { system->StartPlay(Token(), user.id, timeLine, File(recType)); });
@@ -76,6 +83,7 @@ TEST_F(CloudDiskPlaybackTest, DecodedPicturesEqualFfmpegsAndTheFileEnds)
     QSignalSpy pictures(system.get(), &CloudDiskSystem::sigGotFrameV);
     QSignalSpy over(system.get(), &CloudDiskSystem::sigPlayOver);
     QSignalSpy result(system.get(), &CloudDiskSystem::sigPlayResult);
+    const auto stopBeforeTheSpies = EndPlaybackFirst();
     StartPlay(1);
     ASSERT_TRUE(Reached(over, 1));
     ASSERT_EQ(result.count(), 1);
@@ -139,6 +147,7 @@ TEST_F(CloudDiskPlaybackTest, JumpIsOverAtTheFirstNewFrame)
     disk->SetPlayScript(script);
     QSignalSpy pictures(system.get(), &CloudDiskSystem::sigGotFrameV);
     QSignalSpy jumped(system.get(), &CloudDiskSystem::sigJumpOver);
+    const auto stopBeforeTheSpies = EndPlaybackFirst();
     StartPlay(1);
     ASSERT_TRUE(Reached(pictures, 1));
     emit system->sigJump(2);
@@ -176,6 +185,7 @@ TEST_F(CloudDiskPlaybackTest, SpeedChangesAndSound)
     script.payloadBytes = 64;
     disk->SetPlayScript(script);
     QSignalSpy pictures(system.get(), &CloudDiskSystem::sigGotFrameV);
+    const auto stopBeforeTheSpies = EndPlaybackFirst();
     StartPlay(4);
     ASSERT_TRUE(Reached(pictures, 1));
     system->ChangeSpeed(2.0);
@@ -217,6 +227,7 @@ TEST_F(CloudDiskPlaybackTest, ScreenshotsOfTheLastPicture)
 
     QSignalSpy frames(system.get(), &CloudDiskSystem::sigGotFrameV);
     QSignalSpy shots(system.get(), &CloudDiskSystem::sigGetScreenshotSuc);
+    const auto stopBeforeTheSpies = EndPlaybackFirst();
     StartPlay(1);
     ASSERT_TRUE(Reached(frames, 1));
     ASSERT_TRUE(system->Screenshot());

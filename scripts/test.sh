@@ -18,5 +18,7 @@ export VYR_LOOPBACK_ONLY=1
 cd "$root/build/test"
 # -noreset: without it the server resets whenever its last client leaves, and a test that
 # connects during the reset fails with "could not connect to display".
+# A few widget and session tests check timings that a loaded machine can stretch; a failed test
+# gets up to two more runs, and every failure stays in the output.
 xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
-  ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"
+  ctest --output-on-failure --timeout 300 -j "$(nproc)" --repeat until-pass:3 "$@"

@@ -7,7 +7,6 @@
 
 namespace {
 const QString kName = QStringLiteral("name");
-const QString kSideKey = QStringLiteral("spec");
 const QString kLocationData = QStringLiteral("locationData");
 }  // namespace
 
@@ -26,7 +25,7 @@ CustomLayout CustomLayout::FromVariant(const QVariant& element)
     const QVariantMap map = element.toMap();
     layout.m_name = map.value(kName).toString();
     bool ok = false;
-    layout.m_gridSize = map.value(kSideKey).toInt(&ok);
+    layout.m_gridSize = map.value(MergedWindow::kSideKey).toInt(&ok);
     if (!ok)
         layout.m_readable = false;
     const auto locations = map.constFind(kLocationData);
@@ -55,7 +54,7 @@ QVariantMap CustomLayout::ToVariant() const
     locations.reserve(m_mergedWindows.size());
     for (const MergedWindow& window : m_mergedWindows)
         locations.append(window.ToVariant());
-    return QVariantMap{{kName, m_name}, {kSideKey, m_gridSize}, {kLocationData, locations}};
+    return QVariantMap{{kName, m_name}, {MergedWindow::kSideKey, m_gridSize}, {kLocationData, locations}};
 }
 
 bool CustomLayout::IsUsable() const

@@ -22,7 +22,7 @@ public:
     // One element of the stored list. A missing name is an empty text and a missing "locationData"
     // an empty list; anything else that cannot be read makes the layout unusable.
     static CustomLayout FromVariant(const QVariant& element);
-    // {"name", "spec", "locationData"}, as stored.
+    // {"name", the side key of MergedWindow, "locationData"}, as stored.
     QVariantMap ToVariant() const;
 
     const QString& Name() const { return m_name; }

@@ -34,9 +34,11 @@ QVector<int> MergedWindow::Cells(int gridSize) const
     return cells;
 }
 
+const QString MergedWindow::kSideKey = QStringLiteral("spec");
+
 QVariantMap MergedWindow::ToVariant() const
 {
-    return QVariantMap{{QStringLiteral("x"), x}, {QStringLiteral("y"), y}, {QStringLiteral("spec"), side}};
+    return QVariantMap{{QStringLiteral("x"), x}, {QStringLiteral("y"), y}, {kSideKey, side}};
 }
 
 bool MergedWindow::FromVariant(const QVariant& value, MergedWindow& window)
@@ -46,7 +48,7 @@ bool MergedWindow::FromVariant(const QVariant& value, MergedWindow& window)
     const QVariantMap map = value.toMap();
     MergedWindow read;
     if (!ReadInt(map, QStringLiteral("x"), read.x) || !ReadInt(map, QStringLiteral("y"), read.y)
-        || !ReadInt(map, QStringLiteral("spec"), read.side))
+        || !ReadInt(map, kSideKey, read.side))
         return false;
     window = read;
     return true;

@@ -7,6 +7,7 @@
 #include "DevListSystem.h"
 #include "SqlSystem.h"
 #include "deviceinfo/DeviceInfo.h"
+#include "login/LoginHelper.h"
 #include "widgets/Window.h"
 
 #include <QList>
@@ -20,11 +21,16 @@
 #include <memory>
 #include <set>
 
+using YK::Protocol::Device::LoginHelper;
+
+class AddDevHint;
 class AudioInput;
 class CpuHintView;
 class DelDevView;
+class DevListWidget;
 class DevStateSystem;
 class IntercomSystem;
+class LoadingWidget;
 class LoginManager;
 class PowerEvents;
 class PreviewManager;
@@ -38,10 +44,14 @@ class ReLoginView;
 class SaveFileSystem;
 class SharedWord;
 class SystemMenu;
+class TextHintWidget;
 class UpdateSystem;
 
 namespace QYkWidget {
 class IButton;
+class ITButton;
+class TButton;
+class TextInput;
 class Widget;
 }  // namespace QYkWidget
 
@@ -114,6 +124,18 @@ public:
     // The preview page's recordings, for the frame and the bars.
     void AddRecording(int devId);
     const std::set<int>& Recordings() const { return m_recordingDevs; }
+    // The device-list page, for the other pages and tests.
+    DevListWidget* DevTree() const { return m_devTree; }
+    QStackedLayout* DevListStack() const { return m_devListStack; }
+    const QList<DevListSystem::Group>& DevGroups() const { return m_devList; }
+    DevListSystem* DevLists() const { return m_devListSystem.get(); }
+    DevStateSystem* DevStates() const { return m_devStateSystem.get(); }
+    QYkWidget::TextInput* DevSearchInput() const { return m_devSearchInput; }
+    QYkWidget::IButton* DevSearchButton() const { return m_devSearchButton; }
+    TextHintWidget* DevSearchEndHint() const { return m_devSearchEndHint; }
+    // Any thread before a window is built. The period of the list and state refresh cycles
+    // (30000 ms); tests shorten it.
+    static void SetDevRefreshInterval(int ms);
 
 public slots:
     void RefreshPreviewArea();
@@ -138,6 +160,14 @@ signals:
     void sigShowCpuHint();
     void sigUpdateUserDevList(int userId, QString token);
     void sigGetDevState(QList<DevListSystem::Group>& devList);
+    void sigGetUserDevList(int userId, QString token);
+    void sigFindDev(int groupNum, int devNum);
+    void sigGetDeviceInfo(YK::Protocol::Device::Info& devInfo);
+    void sigSetDeviceInfo(DevListSystem::DevInfo& devInfo);
+    void sigFormatSDCard(int devId, QString username, QString password);
+    void sigSetDevicePwd(int devId, QString oldUsername, QString oldPassword, QString username, QString password);
+    void sigUnbindDevice(int userId, QString token, int devId);
+    void sigManualBindUserDev(int userId, QString token, YK::Protocol::Device::Info& devInfo);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -160,6 +190,26 @@ private:
     void InitMessageListPage();
     void InitMyFilePage();
     void InitTray();
+
+    // Device-list page (DevListPage.cpp).
+    QWidget* BuildDevListPane();
+    QWidget* BuildDevListBottomBar();
+    void LoadNicknames();
+    void SaveNicknames();
+    void OnDevListChanged();
+    void OnDevListInfo(QList<DevListSystem::Group>& list);
+    // Hands m_devList to the list worker, which saves it; the page rebuilds unless only a
+    // group's expand flag changed.
+    void CommitDevList();
+    void RebuildDevIdMap();
+    void OnDevStateOne(int devId, LoginHelper::DeviceStat& state);
+    void OnDevStateAll();
+    void OnDevSearch();
+    void OnDevTreePressed();
+    void OnDevListExpandChange(bool isExpand, int groupId);
+    void PlaceDevListFloaters(bool maximized);
+    // Moves a child of this window to the window's centre.
+    void CentreInWindow(QWidget* child);
 
     // Application-modal, dialog flags, centred over the window, closed with it, shown.
     void PresentDialog(QYkWidget::Window* dialog);
@@ -216,6 +266,20 @@ private:
     QList<DevListSystem::Group> m_devList;
     int m_devListTimerId = 0;
     int m_devStateTimerId = 0;
+    QMap<int, LoginHelper::DeviceStat> m_devStateMap;  // device id -> last state report
+    QMap<int, YK::Protocol::Device::Info> m_devIdMap;  // one record per device id
+    int m_treeScrollValue = 0;
+    bool m_expandOnly = false;  // the next devListChanged only saves a group's expand flag
+    DevListWidget* m_devTree = nullptr;
+    QStackedLayout* m_devListStack = nullptr;  // 0 the tree, 1 the empty page
+    QYkWidget::TextInput* m_devSearchInput = nullptr;
+    QYkWidget::IButton* m_devSearchButton = nullptr;
+    QYkWidget::ITButton* m_addDevButton = nullptr;
+    TextHintWidget* m_devSearchEndHint = nullptr;
+    LoadingWidget* m_loadingWidget = nullptr;
+    AddDevHint* m_noticeHint = nullptr;
+    QYkWidget::TButton* m_devInfoBackButton = nullptr;
+    QYkWidget::TButton* m_devInfoSaveButton = nullptr;
 
     // Preview page.
     QWidget* m_previewGrid = nullptr;

@@ -31,13 +31,6 @@ void MainView::InitTopBar()
 
 void MainView::InitLeftBar() {}
 
-void MainView::InitDevListPage()
-{
-    m_leftStack = new QStackedLayout;
-    m_leftStack->addWidget(EmptyPage(QStringLiteral("devListPage")));
-    static_cast<QHBoxLayout*>(m_homeContainer->layout())->addLayout(m_leftStack);
-}
-
 void MainView::InitPreviewPage()
 {
     m_rightStack = new QStackedLayout;

@@ -6,7 +6,10 @@
 # the demo runs any more.
 #   scripts/demo.sh               build, start the fakes, open VyrLogin
 #   scripts/demo.sh --smoke FILE  log in without typing, save a picture of the main window
-#                                 to FILE and stop everything (for the tests)
+#                                 to FILE once both cameras were asked for their state, and
+#                                 stop everything (for the tests)
+# VYR_DEMO_BUILD=DIR uses the programs already built in DIR (its bin/) and neither sets up
+# nor builds; the demo's home is then DIR/demo.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -28,15 +31,22 @@ phone_country="86"
 phone_number="13800138000"
 account_password="Demo#2026"
 camera_ids=(2100001 2100002)
+camera_kinds=("" ":fisheye")   # the second camera is a fisheye
 camera_user="admin"
 camera_password="Cam#2026"
 lifetime=86400   # the fakes never outlive a forgotten demo by more than a day
 
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh" release >/dev/null
-bin="$root/build/release/bin"
+if [ -n "${VYR_DEMO_BUILD:-}" ]; then
+  build="$(realpath "$VYR_DEMO_BUILD")"
+  demo="$build/demo"
+else
+  "$root/scripts/setup.sh"
+  "$root/scripts/build.sh" release >/dev/null
+  build="$root/build/release"
+  demo="$root/build/demo"
+fi
+bin="$build/bin"
 
-demo="$root/build/demo"
 rm -rf "$demo"
 mkdir -p "$demo/home/.config" "$demo/run"
 chmod 700 "$demo/run"
@@ -78,12 +88,13 @@ start_fake "$demo/account.out" "$bin/vyr-account-sim" --port 0 --lifetime "$life
 account_port="$(port_of "$demo/account.out" account)"
 read -r _ user_id token < <(awk '$1 == "user" && $2 == "demo" { print $2, $3, $4 }' "$demo/account.out")
 
-for id in "${camera_ids[@]}"; do
-  start_fake "$demo/camera-$id.out" "$bin/vyr-device-sim" --id "$id" --user "$camera_user" \
-    --password "$camera_password" --listen 127.0.0.1:0 --relay 127.0.0.1:0 \
-    --dispatch 127.0.0.1:0 --state 127.0.0.1:0 --lifetime "$lifetime"
+cameras=()
+for i in "${!camera_ids[@]}"; do
+  cameras+=(--device "${camera_ids[$i]}:$camera_user:$camera_password${camera_kinds[$i]}")
 done
-first="$demo/camera-${camera_ids[0]}.out"
+first="$demo/cameras.out"
+start_fake "$first" "$bin/vyr-device-sim" "${cameras[@]}" --listen 127.0.0.1:0 --relay 127.0.0.1:0 \
+  --dispatch 127.0.0.1:0 --state 127.0.0.1:0 --lifetime "$lifetime"
 
 # Every service the programs reach is on loopback; the fallback tables point at loopback
 # addresses nobody listens on.
@@ -144,6 +155,18 @@ if [ -n "$smoke" ]; then
     echo "demo: the picture is not the main window's size ${WIDTH}x$HEIGHT" >&2
     exit 1
   fi
+  # The simulator prints "state <id> <state>" for every state request it answered.
+  deadline=$((SECONDS + 60))
+  for id in "${camera_ids[@]}"; do
+    until grep -q "^state $id " "$first"; do
+      if [ $SECONDS -ge $deadline ]; then
+        echo "demo: camera $id was not asked for its state" >&2
+        exit 1
+      fi
+      sleep 0.2
+    done
+    grep -m 1 "^state $id " "$first"
+  done
   echo "demo: saved the main window to $smoke"
   "$bin/Vyr" -M Q >/dev/null 2>&1 || true
   deadline=$((SECONDS + 10))

@@ -244,8 +244,10 @@ void MainView::LoadNicknames()
     const QStringList ids = m_settings->value(idKey).toStringList();
     const QStringList names = m_settings->value(nameKey).toStringList();
     std::lock_guard<std::mutex> guard(g_devListLock);
+    // The keys written as 0 for a new user read back as the one-item list "0": no device.
     for (int i = 0; i < std::min(ids.size(), names.size()); ++i)
-        g_nicknameMap.insert(ids[i].toInt(), names[i]);
+        if (const int id = ids[i].toInt(); id > 0)
+            g_nicknameMap.insert(id, names[i]);
 }
 
 void MainView::SaveNicknames()
@@ -326,10 +328,9 @@ void MainView::OnDevStateAll()
 
 void MainView::OnDevSearch()
 {
-    static QString lastText;
-    static int lastHit = 0;
-    // Group 0 repeats every device: one already found in this round is not found again.
-    static QSet<int> foundThisRound;
+    QString& lastText = m_devSearchText;
+    int& lastHit = m_devSearchLastHit;
+    QSet<int>& foundThisRound = m_devSearchFound;
     const QString text = m_devSearchInput->text();
     if (text != lastText) {
         lastHit = 0;

@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QSettings>
 #include <QSharedPointer>
 #include <QString>
@@ -270,6 +271,11 @@ private:
     QMap<int, YK::Protocol::Device::Info> m_devIdMap;  // one record per device id
     int m_treeScrollValue = 0;
     bool m_expandOnly = false;  // the next devListChanged only saves a group's expand flag
+    // Search round: the text, the position of the last hit counted over all groups, and the
+    // devices found (group 0 repeats every device, so one is found once per round).
+    QString m_devSearchText;
+    int m_devSearchLastHit = 0;
+    QSet<int> m_devSearchFound;
     DevListWidget* m_devTree = nullptr;
     QStackedLayout* m_devListStack = nullptr;  // 0 the tree, 1 the empty page
     QYkWidget::TextInput* m_devSearchInput = nullptr;

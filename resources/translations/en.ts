@@ -1168,4 +1168,46 @@
         <translation>Mainland China</translation>
     </message>
 </context>
+<context>
+    <name>MainView</name>
+    <message>
+        <source>搜索设备</source>
+        <translation>Search devices</translation>
+    </message>
+    <message>
+        <source>搜索到底啦!</source>
+        <translation>End of search!</translation>
+    </message>
+    <message>
+        <source>暂无设备，请添加设备!</source>
+        <translation>No devices yet, please add a device!</translation>
+    </message>
+    <message>
+        <source>添加设备</source>
+        <translation>Add Device</translation>
+    </message>
+    <message>
+        <source>连接失败!</source>
+        <translation>Connection failed!</translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>(%1/%2)</source>
+        <translation>(%1/%2)</translation>
+    </message>
+</context>
+<context>
+    <name>DevListWidget</name>
+    <message>
+        <source>添加分组</source>
+        <translation>Add Group</translation>
+    </message>
+</context>
 </TS>

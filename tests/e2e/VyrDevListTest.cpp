@@ -143,31 +143,30 @@ TEST_F(VyrDevListTest, AccountListIsPolledSavedAndDrawn)
                             ->grabWindow(0, place["X"], place["Y"], place["WIDTH"], place["HEIGHT"])
                             .toImage();
     ASSERT_FALSE(shot.isNull());
-    // The white device column: the widest white run across the middle of the window.
+    // The white device column: the first white run across the middle of the window (a busy
+    // machine may show the load hint over the rest).
     const int y = shot.height() / 2;
-    int bestStart = 0, bestLength = 0;
-    for (int x = 0, run = 0; x < shot.width(); ++x) {
-        run = shot.pixelColor(x, y) == QColor("#ffffff") ? run + 1 : 0;
-        if (run > bestLength) {
-            bestLength = run;
-            bestStart = x - run + 1;
-        }
-    }
-    EXPECT_NEAR(bestLength, 190, 2);
-    const int barY = shot.height() - 1 - 27;  // inside the 54 px bar, above the window's shadow
-    bool barFound = false;
-    for (int dy = 0; dy < 30 && !barFound; ++dy)
-        barFound = shot.pixelColor(bestStart + 10, barY - dy + 15) == QColor("#f7f7f7");
-    EXPECT_TRUE(barFound);
+    int start = 0;
+    while (start < shot.width() && shot.pixelColor(start, y) != QColor("#ffffff"))
+        ++start;
+    int length = 0;
+    while (start + length < shot.width() && shot.pixelColor(start + length, y) == QColor("#ffffff"))
+        ++length;
+    EXPECT_NEAR(length, 190, 1);
+    // The bottom bar: 54 px at the column's foot, above the window's shadow.
+    int barRows = 0;
+    for (int row = y; row < shot.height(); ++row)
+        barRows += shot.pixelColor(start + 10, row) == QColor("#f7f7f7") ? 1 : 0;
+    EXPECT_NEAR(barRows, 52, 2);
 
-    QProcess quit;
-    folder.Start(quit, "Vyr", {"-M", "Q"});
-    EXPECT_TRUE(quit.waitForFinished(20000));
-    EXPECT_TRUE(vyr.waitForFinished(20000));
-
+    // The list worker saves on every commit and state round.
     const QString section = "devices";
-    EXPECT_TRUE(IniHasWithPython(folder.IniPath(), section, user[1] + "\\group"));
-    EXPECT_TRUE(IniHasWithPython(folder.IniPath(), section, user[1] + "\\devlist"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return IniHasWithPython(folder.IniPath(), section, user[1] + "\\group")
+                && IniHasWithPython(folder.IniPath(), section, user[1] + "\\devlist");
+        },
+        kDeadlineMs));
     QSettings ini(folder.IniPath(), QSettings::IniFormat);
     QSet<int> saved;
     for (const QVariant& entry : ini.value("devices/" + user[1] + "/devlist").toList())

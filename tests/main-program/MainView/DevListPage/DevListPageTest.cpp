@@ -127,17 +127,18 @@ TEST_F(DevListPageTest, RebuildShowsEmptyPageTreeOrOnlineCount)
 
 TEST_F(DevListPageTest, MissingNicknameKeysAreWrittenAsZeroAndReadBackEmpty)
 {
-    OpenUser();
-    CloseAndWait();
     const QString prefix = QString("devices/%1/").arg(user.id);
-    EXPECT_EQ(Ini(prefix + "nicknameId"), QString("0"));
-    EXPECT_EQ(Ini(prefix + "nickname"), QString("0"));
+    SetIni(prefix + "getdata", 1);  // past the first start's import, which writes empty lists
     OpenUser();
-    {
-        std::lock_guard<std::mutex> guard(g_devListLock);
-        EXPECT_TRUE(g_nicknameMap.isEmpty());
-    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Ini(prefix + "nickname") == QString("0"); }, kWaitMs));
+    EXPECT_EQ(Ini(prefix + "nicknameId"), QString("0"));
     CloseAndWait();
+    // A start that finds the keys as the first one left them.
+    SetIni(prefix + "nicknameId", 0);
+    SetIni(prefix + "nickname", 0);
+    OpenUser();
+    std::lock_guard<std::mutex> guard(g_devListLock);
+    EXPECT_TRUE(g_nicknameMap.isEmpty());
 }
 
 TEST_F(DevListPageTest, SearchWalksHitsAcrossGroupsThenSaysItReachedTheEnd)

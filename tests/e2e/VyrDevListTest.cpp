@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <cstdlib>
 
 namespace {
 
@@ -133,30 +133,40 @@ TEST_F(VyrDevListTest, AccountListIsPolledSavedAndDrawn)
     EXPECT_TRUE(listAskedWithToken) << requests.toStdString();
 
     // The picture comes from the screen: the window's alpha channel keeps a grab of it blank.
-    QProcess geometry;
-    geometry.start("xdotool", {"getwindowgeometry", "--shell", QString::number(window)});
-    ASSERT_TRUE(geometry.waitForFinished(10000));
-    QMap<QString, int> place;
-    for (const QString& line : QString::fromUtf8(geometry.readAllStandardOutput()).split('\n'))
-        place[line.section('=', 0, 0)] = line.section('=', 1).toInt();
-    const QImage shot = QGuiApplication::primaryScreen()
-                            ->grabWindow(0, place["X"], place["Y"], place["WIDTH"], place["HEIGHT"])
-                            .toImage();
-    ASSERT_FALSE(shot.isNull());
-    // The white device column: the first white run across the middle of the window (a busy
-    // machine may show the load hint over the rest).
-    const int y = shot.height() / 2;
-    int start = 0;
-    while (start < shot.width() && shot.pixelColor(start, y) != QColor("#ffffff"))
-        ++start;
+    // It is taken again until the window has settled at its place and size.
     int length = 0;
-    while (start + length < shot.width() && shot.pixelColor(start + length, y) == QColor("#ffffff"))
-        ++length;
-    EXPECT_NEAR(length, 190, 1);
-    // The bottom bar: 54 px at the column's foot, above the window's shadow.
     int barRows = 0;
-    for (int row = y; row < shot.height(); ++row)
-        barRows += shot.pixelColor(start + 10, row) == QColor("#f7f7f7") ? 1 : 0;
+    QTest::qWaitFor(
+        [&] {
+            QProcess geometry;
+            geometry.start("xdotool", {"getwindowgeometry", "--shell", QString::number(window)});
+            if (!geometry.waitForFinished(10000))
+                return false;
+            QMap<QString, int> place;
+            for (const QString& line : QString::fromUtf8(geometry.readAllStandardOutput()).split('\n'))
+                place[line.section('=', 0, 0)] = line.section('=', 1).toInt();
+            const QImage shot = QGuiApplication::primaryScreen()
+                                    ->grabWindow(0, place["X"], place["Y"], place["WIDTH"], place["HEIGHT"])
+                                    .toImage();
+            if (shot.isNull())
+                return false;
+            // The white device column: the first white run across the middle of the window (a
+            // busy machine may show the load hint over the rest).
+            const int y = shot.height() / 2;
+            int start = 0;
+            while (start < shot.width() && shot.pixelColor(start, y) != QColor("#ffffff"))
+                ++start;
+            length = 0;
+            while (start + length < shot.width() && shot.pixelColor(start + length, y) == QColor("#ffffff"))
+                ++length;
+            // The bottom bar at the column's foot, above the window's shadow.
+            barRows = 0;
+            for (int row = y; row < shot.height() && start < shot.width(); ++row)
+                barRows += shot.pixelColor(start + 10, row) == QColor("#f7f7f7") ? 1 : 0;
+            return std::abs(length - 190) <= 1 && std::abs(barRows - 52) <= 2;
+        },
+        kDeadlineMs);
+    EXPECT_NEAR(length, 190, 1);
     EXPECT_NEAR(barRows, 52, 2);
 
     // The list worker saves on every commit and state round.

@@ -16,6 +16,7 @@
 #include "widgets/VBLayout.h"
 #include "widgets/VSItem.h"
 
+#include <QEvent>
 #include <QTimer>
 
 #include <utility>
@@ -117,6 +118,8 @@ AccountSetPwdView::AccountSetPwdView(QString userName, QWidget* parent) : Window
     m_doneHint->SetBackgroundColor(QColor(QStringLiteral("#E5F2FF")));
     m_doneHint->SetDuration(kCloseDelayMs);
     m_doneHint->hide();
+    // The notice knows its width only once its text is painted; it stays centred.
+    m_doneHint->installEventFilter(this);
 
     connect(confirm, &QYkWidget::TButton::clicked, this, &AccountSetPwdView::OnConfirm);
 }
@@ -175,7 +178,19 @@ void AccountSetPwdView::onUpdatePasswordResult(bool isSuc, QString error)
     m_busy->hide();
     if (!isSuc)
         return ShowError(Confirmation, error);
-    m_doneHint->move((width() - m_doneHint->width()) / 2, 50);
+    PlaceDoneHint();
     m_doneHint->ShowHint();
     QTimer::singleShot(kCloseDelayMs, this, &QWidget::close);
+}
+
+void AccountSetPwdView::PlaceDoneHint()
+{
+    m_doneHint->move((width() - m_doneHint->width()) / 2, 50);
+}
+
+bool AccountSetPwdView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_doneHint && event->type() == QEvent::Resize)
+        PlaceDoneHint();
+    return Window::eventFilter(watched, event);
 }

@@ -33,6 +33,9 @@ signals:
     // newPwd is the confirmation's text, equal to the new password's.
     void sigUpdatePassword(QString oldPwd, QString newPwd);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     enum Field { OldPassword, NewPassword, Confirmation, FieldCount };
 
@@ -40,6 +43,7 @@ private:
     void OnConfirm();
     void ShowError(Field field, const QString& message);
     void HideErrors();
+    void PlaceDoneHint();
 
     std::array<QYkWidget::TextInput*, FieldCount> m_inputs{};
     std::array<QYkWidget::Text*, FieldCount> m_errors{};

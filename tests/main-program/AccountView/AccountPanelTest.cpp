@@ -262,7 +262,7 @@ TEST_F(AccountPanelTest, ValidChangeReachesTheServiceThenTheDialogClosesItself)
     sinceNotice.start();
     EXPECT_EQ(service->FindUser("alice").password, newPassword.toStdString());
     EXPECT_EQ(notice->y(), 50);
-    EXPECT_EQ(notice->x(), (dialog->width() - notice->width()) / 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notice->x() == (dialog->width() - notice->width()) / 2; }, 1000));
     EXPECT_TRUE(ShownErrors(dialog).isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isHidden(); }, 5000));
     // The close comes from the dialog's own 1.5 s timer; a loose lower bound against closing at once.

@@ -50,7 +50,9 @@ protected:
         const QString info = ProgramFolder::WindowInfo(id);
         const QPoint at = QPoint(Field(info, "Absolute upper-left X"), Field(info, "Absolute upper-left Y")) + kCloseButton;
         QProcess click;
-        click.start("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        // Away first: a synchronous move to where the pointer already is would wait forever.
+        click.start("xdotool", {"mousemove", "0", "0", "mousemove", "--sync", QString::number(at.x()),
+                                QString::number(at.y()), "click", "1"});
         EXPECT_TRUE(click.waitForFinished(10000));
         return id;
     }

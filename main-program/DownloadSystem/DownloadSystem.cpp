@@ -28,6 +28,8 @@ namespace {
 
 constexpr int kDefaultFrameRate = 12;
 constexpr auto kPollTime = std::chrono::milliseconds(500);
+// Received chunks are small; the file takes them in blocks of this size.
+constexpr int kDiskBlock = 1 << 20;
 
 // The signals carry int sizes; the counts behind them are 64-bit.
 int SignalSize(qint64 value)
@@ -457,7 +459,7 @@ void DownloadSystem::StartCloudDiskDownload(QString token, int UserId, int downl
         return;
     auto* file = new QFile(filePath);
     // A target that cannot be written fails before anything is asked of the service.
-    if (!file->open(QIODevice::WriteOnly)) {
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         qWarning() << "open file failed" << file->errorString();
         delete file;
         emit sigDownloadFailed(downloadId);
@@ -498,6 +500,8 @@ void DownloadSystem::StartCloudDiskDownload(QString token, int UserId, int downl
         QMutexLocker locker(&m_lock);
         m_diskFile = file;
         m_diskWriteFailed = false;
+        m_diskBuffer.clear();
+        m_diskBuffer.reserve(kDiskBlock);
         m_bytesSoFar = 0;
         m_diskDownloaders.insert(downloadId, downloader);
     }
@@ -507,6 +511,7 @@ void DownloadSystem::StartCloudDiskDownload(QString token, int UserId, int downl
     {
         QMutexLocker locker(&m_lock);
         m_diskDownloaders.remove(downloadId);
+        FlushDiskBuffer();
         m_diskFile = nullptr;
         stopped = m_stopMark && !m_diskWriteFailed;
         m_stopMark = false;
@@ -535,18 +540,29 @@ void DownloadSystem::OnCloudDiskData(int downloadId, const char* data, unsigned 
     {
         QMutexLocker locker(&m_lock);
         if (m_diskFile && !m_diskWriteFailed) {
-            if (m_diskFile->write(data, length) == static_cast<qint64>(length)) {
-                m_bytesSoFar += length;
-            } else {
-                // The disk refused the bytes: the file can no longer be whole.
-                qWarning() << "write failed" << m_diskFile->errorString();
-                m_diskWriteFailed = true;
+            m_diskBuffer.append(data, static_cast<int>(length));
+            m_bytesSoFar += length;
+            if (m_diskBuffer.size() >= kDiskBlock && !FlushDiskBuffer()) {
                 if (CloudDisk::DownloadHelper* downloader = m_diskDownloaders.value(downloadId))
                     downloader->Stop();
             }
         }
     }
     emit sigDownProgressChange(SignalSize(current), SignalSize(total), downloadId);
+}
+
+bool DownloadSystem::FlushDiskBuffer()
+{
+    if (m_diskWriteFailed)
+        return false;
+    const qint64 size = m_diskBuffer.size();
+    if (size > 0 && m_diskFile->write(m_diskBuffer) != size) {
+        // The disk refused the bytes: the file can no longer be whole.
+        qWarning() << "write failed" << m_diskFile->errorString();
+        m_diskWriteFailed = true;
+    }
+    m_diskBuffer.clear();
+    return !m_diskWriteFailed;
 }
 
 void DownloadSystem::CancelDownload(int downloadId)

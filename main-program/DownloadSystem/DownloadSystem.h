@@ -14,6 +14,7 @@
 #include "tfcard/VideoInfo.h"
 #include "tfcard/VideoPlayHelper.h"
 
+#include <QByteArray>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
@@ -108,6 +109,9 @@ private:
     // Player thread, without m_lock. Emits the progress and the ending, then lets the
     // waiting start slot go on.
     void Publish(int downloadId, const FrameOutcome& outcome);
+    // Worker thread, with m_lock held. Writes the gathered cloud-disk bytes to the file;
+    // false once a write has failed.
+    bool FlushDiskBuffer();
     // Any thread, without m_lock. The signals of an ending.
     void ReportEnding(int downloadId, Ending ending, qint64 total);
     // Any thread. Deletes the player on the stop thread, where its blocking Stop runs.
@@ -142,5 +146,6 @@ private:
     qint64 m_msSoFar = 0;
     qint64 m_firstFrameTime = 0;
     QFile* m_diskFile = nullptr;
+    QByteArray m_diskBuffer;  // received bytes not yet written to m_diskFile
     bool m_diskWriteFailed = false;
 };

@@ -122,7 +122,9 @@ private:
     StopNewTFDownload* m_stopObject;
     std::atomic<bool> m_closing{false};  // the destructor runs: waits end at once
 
-    QMutex m_lock;  // guards every field below; never held across a player's Stop or an emit
+    // Guards every field below. Never held across a player's Stop (its final state comes
+    // back into the frame handlers) nor across an emit; a downloader's Stop only flags.
+    QMutex m_lock;
     QMap<int, YK::Utility::MP4Writter*> m_writers;
     QMap<int, YK::Protocol::Device::TFCard::VideoPlayHelper*> m_tfPlayers;
     QMap<int, YK::Protocol::CloudStorage::VideoPlayHelper*> m_cloudPlayers;

@@ -272,3 +272,26 @@ TEST_F(TFDownloadTest, CancelOfWaitingOrFinishedIdsReportsOnlyWhatIsDue)
     EXPECT_EQ(progress->size() + over->size() + failed->size() + delFile->size() - signalsBefore,
               static_cast<int>(ProgressOf(10).size()) + 1);
 }
+
+TEST_F(TFDownloadTest, CancelledOlderDownloadIsStoppedOnTheCallersThread)
+{
+    const LoginInfo login = Login(true, 2);
+    const TFCard::VideoInfoList found = Search(login);
+    ASSERT_EQ(found.size(), 3u);
+    Fakes::CardControls controls;
+    controls.olderFrameIntervalMs = 20;
+    sim->memoryCard().setControls(controls);
+    const QString path = PathOf(QStringLiteral("older-cancelled.mp4"));
+    Start(true, login, found[0], path, 11);
+    ASSERT_TRUE(WaitUntil([&] { return ProgressOf(11).size() >= 5; }));
+    // The player's final state arrives during its Stop, here: the worker's lock must be free.
+    system->CancelDownload(11);
+    controls.olderFrameIntervalMs = 0;
+    sim->memoryCard().setControls(controls);
+    Start(true, login, found[2], PathOf(QStringLiteral("older-next.mp4")), 12);
+    ASSERT_TRUE(WaitForEnd(12));
+    EXPECT_EQ(CountOf(*over, 12), 1);
+    EXPECT_EQ(CountOf(*over, 11) + CountOf(*failed, 11), 0);
+    EXPECT_LE(CountOf(*delFile, 11), 1);
+    EXPECT_LT(ProgressOf(11).back().first, ProgressOf(11).back().second);
+}

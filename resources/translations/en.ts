@@ -593,6 +593,25 @@
     </message>
 </context>
 <context>
+    <name>DownloadView</name>
+    <message>
+        <source>下载管理</source>
+        <translation>Download Manager</translation>
+    </message>
+    <message>
+        <source>暂无下载记录!</source>
+        <translation>No download records!</translation>
+    </message>
+    <message>
+        <source>一键清除</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>等待中</source>
+        <translation>Waiting</translation>
+    </message>
+</context>
+<context>
     <name>PlayProgressBar</name>
     <message>
         <source>00:00</source>

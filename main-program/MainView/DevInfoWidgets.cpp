@@ -63,4 +63,8 @@ void MainView::InitDevInfoWidgets()
     m_devInfoSaveButton->setFixedSize(90, 36);
     m_devInfoSaveButton->SetRadius(6);
     m_devInfoSaveButton->hide();
+    m_devInfoBackButton->move(width() - 120, 80);
+    m_devInfoSaveButton->move(width() - 240, 80);
+    m_devInfoBackButton->raise();
+    m_devInfoSaveButton->raise();
 }

@@ -232,6 +232,7 @@ void MainView::BuildPreviewPopups()
     m_hintBubble->hide();
 
     m_escHint = new TextHintWidget(PageText::tr("按下键盘Esc键退出全屏"), 20, this);
+    m_escHint->setObjectName(QStringLiteral("escHint"));
     m_escHint->setFixedSize(240, 60);
     m_escHint->SetDuration(1000);
     m_recordMinHint = new TextHintWidget(PageText::tr("未录制满10秒无法暂停录像!"), 14, m_previewGrid);

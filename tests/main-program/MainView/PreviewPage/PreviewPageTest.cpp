@@ -9,6 +9,7 @@
 #include "SharedState.h"
 #include "DeviceInfoMetaType.h"
 #include "SwitchTButton.h"
+#include "TextHintWidget.h"
 #include "VolumeWidget.h"
 #include "widgets/IButton.h"
 #include "widgets/TextInput.h"
@@ -111,6 +112,12 @@ TEST_F(PreviewPage, CustomLayoutOfSideFourWithOneBlockCoversTheBlockWithWindowZe
     EXPECT_EQ(view->PreviewModel().WindowsPerPage(), 13);
     for (QYkWidget::IButton* button : SplitButtons())
         EXPECT_EQ(button->GetImageIndex(), 0);
+
+    // No split button is current in a custom layout: the grid size it left takes it back.
+    SplitButton(2)->click();
+    EXPECT_FALSE(view->PreviewModel().IsCustom());
+    EXPECT_EQ(VisibleWindows().size(), 4);
+    EXPECT_EQ(SplitButton(2)->GetImageIndex(), 1);
 }
 
 TEST_F(PreviewPage, UnusableCustomLayoutsKeepTheArrangement)
@@ -317,6 +324,20 @@ TEST_F(PreviewPage, TabsSwitchTheRightStackParkAndContinue)
     EXPECT_EQ(view->RightStack()->currentIndex(), MainView::PreviewPage);
     EXPECT_EQ(view->PreviewModel().DeviceAt(0), 601);
     EXPECT_EQ(logins.count(), 2);
+}
+
+TEST_F(PreviewPage, FullScreenHidesTheBarsAndTheToolbarAndHintsEscOnceMaximised)
+{
+    OpenPage();
+    view->findChild<QYkWidget::IButton*>("fullScreenButton")->click();
+    EXPECT_FALSE(view->findChild<QWidget*>("previewToolbar")->isVisible());
+    EXPECT_FALSE(view->findChild<QWidget*>("topBar")->isVisible());
+    Settle();
+    EXPECT_EQ(Window(0)->mapTo(Grid(), QPoint(0, 0)), QPoint(0, 0));
+    auto* hint = view->findChild<TextHintWidget*>("escHint");
+    ASSERT_NE(hint, nullptr);
+    emit view->sigMaximized(true);
+    EXPECT_TRUE(hint->isVisible());
 }
 
 TEST_F(PreviewPage, DeviceSettingsSheetScrollsOnlyVerticallyAndTheNameRefusesSpaces)

@@ -205,6 +205,33 @@ TEST_F(PreviewPage, PagingShowsPageOfCountAndSkipsAnEmptiedPage)
     EXPECT_FALSE(PageBar()->isVisible());
 }
 
+TEST_F(PreviewPage, GridChangeGathersSevenDevicesOnPageOneAndTheFocusWaitsForAPicture)
+{
+    OpenPage();
+    PreviewPageModel& model = view->PreviewModel();
+    for (int w = 0; w < 4; ++w)
+        ShowVideo(w, Device(701 + w));
+    model.AddPage();
+    view->findChild<QYkWidget::IButton*>("nextPageButton")->click();
+    for (int w = 0; w < 3; ++w)
+        ShowVideo(w, Device(705 + w));
+    ASSERT_EQ(model.CurrentPage(), 2);
+
+    SplitButton(3)->click();
+    EXPECT_EQ(model.PageCount(), 1);
+    EXPECT_EQ(model.CurrentPage(), 1);
+    EXPECT_EQ(model.WindowDevices(),
+              (QMap<int, int>{{0, 701}, {1, 702}, {2, 703}, {3, 704}, {4, 705}, {5, 706}, {6, 707}}));
+    EXPECT_EQ(PageText(), "第1页/共1页");
+    EXPECT_TRUE(Window(0)->isFocus());
+    EXPECT_FALSE(Window(6)->isFocus());
+
+    view->MarkPreviewVideo(2);  // the first picture of any window
+    EXPECT_EQ(view->curPreviewAreaFocus(), 6);
+    EXPECT_TRUE(Window(6)->isFocus());
+    EXPECT_FALSE(Window(0)->isFocus());
+}
+
 TEST_F(PreviewPage, DoubleClickGoesToTheDevicesSingleWindowPageOnlyForAnOccupiedWindow)
 {
     OpenPage();

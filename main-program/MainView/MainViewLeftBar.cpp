@@ -4,7 +4,10 @@
 
 #include "LeftBtnHintWidget.h"
 #include "NumHintWidget.h"
+#include "SwitchTButton.h"
 #include "TextHintWidget.h"
+#include "widgets/ITButton.h"
+#include "widgets/TButton.h"
 #include "widgets/HBLayout.h"
 #include "widgets/IButton.h"
 #include "widgets/VBLayout.h"
@@ -148,6 +151,9 @@ void MainView::ShowHomePages()
         emit sigContinuePreview();
     m_leftStack->setCurrentIndex(DevListPage);
     m_rightStack->setCurrentIndex(PreviewPage);
+    m_devInfoBackButton->hide();
+    if (m_previewTabs->currentIndex() != 0)
+        m_previewTabs->SetCurrentIndex(0);
 }
 
 void MainView::ShowMessagePage()
@@ -191,7 +197,7 @@ void MainView::OnCloudPageConfirmed(int previous)
 {
     for (int devId : m_recordingDevs) {
         if (m_recordingSeconds.value(devId) < kRecordingsBeforePause) {
-            ShowPreviewTextHint(tr("未录制满10秒无法暂停录像!"));
+            ShowRecordMinHint();
             setLeftBarCurSel(previous);
             return;
         }
@@ -202,6 +208,8 @@ void MainView::OnCloudPageConfirmed(int previous)
 
 void MainView::EnterCloudPage()
 {
+    m_devInfoBackButton->hide();
+    m_devInfoSaveButton->hide();
     emit sigGetCloudDevList(m_accessToken, m_userId);
     m_leftStack->setCurrentIndex(CloudDevListPage);
     m_rightStack->setCurrentIndex(CloudShowPage);
@@ -210,14 +218,10 @@ void MainView::EnterCloudPage()
     emit sigPausePreview();
 }
 
-void MainView::ShowPreviewTextHint(const QString& text)
+void MainView::ShowRecordMinHint()
 {
-    if (!m_previewTextHint)
-        m_previewTextHint = new TextHintWidget(text, 14, m_previewGrid);
-    m_previewTextHint->SetText(text);
-    m_previewTextHint->adjustSize();
-    m_previewTextHint->move((m_previewGrid->width() - m_previewTextHint->width()) / 2,
-                            (m_previewGrid->height() - m_previewTextHint->height()) / 2);
-    m_previewTextHint->raise();
-    m_previewTextHint->ShowHint();
+    m_recordMinHint->move((m_previewGrid->width() - m_recordMinHint->width()) / 2,
+                          (m_previewGrid->height() - m_recordMinHint->height()) / 2);
+    m_recordMinHint->raise();
+    m_recordMinHint->ShowHint();
 }

@@ -211,23 +211,25 @@ void MainView::OnCloseConfirmed()
     m_trayIcon->deleteLater();
     StopPreviewWindows();
     ClearDownloads();
-    for (auto it = m_areaDevMap.constBegin(); it != m_areaDevMap.constEnd(); ++it) {
+    const QMap<int, int> windows = m_previewModel.WindowDevices();
+    for (auto it = windows.constBegin(); it != windows.constEnd(); ++it) {
         if (m_previewManager)
             m_previewManager->StopPreview(it.key());
-        if (PreviewWidget* window = m_previewWidgets.value(it.key())) {
+        if (PreviewWidget* window = m_previewWindows.value(it.key())) {
             window->StopPlay();
             window->ClosePtz();
         }
-        g_devPreviewArea.remove(it.value());
+        m_previewModel.ClearWindow(it.key());
     }
-    m_areaDevMap.clear();
+    SyncDevicePlacement();
     close();
 }
 
 void MainView::StopPreviewWindows()
 {
-    for (auto it = m_areaDevMap.constBegin(); it != m_areaDevMap.constEnd(); ++it)
-        if (PreviewWidget* window = m_previewWidgets.value(it.key()); window && it.value() != 0)
+    const QMap<int, int>& windows = m_previewModel.WindowDevices();
+    for (auto it = windows.constBegin(); it != windows.constEnd(); ++it)
+        if (PreviewWidget* window = m_previewWindows.value(it.key()); window && it.value() != 0)
             window->StopPlay();
 }
 
@@ -243,7 +245,7 @@ void MainView::SetDownloadCount(int count)
         m_downloadBadge->hide();
         return;
     }
-    if (m_downloadBadge->isHidden() && !m_isFullScreen) {
+    if (m_downloadBadge->isHidden() && !m_fullScreen) {
         m_downloadBadge->Clear();
         m_downloadBadge->raise();
         PlaceDownloadBadge();

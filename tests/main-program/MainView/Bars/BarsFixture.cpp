@@ -3,6 +3,7 @@
 #include "SharedState.h"
 #include "TextHintWidget.h"
 #include "widgets/IButton.h"
+#include "widgets/TButton.h"
 #include "widgets/TitleBar.h"
 
 void BarsFixture::TearDown()
@@ -14,6 +15,11 @@ void BarsFixture::TearDown()
 void BarsFixture::Click(int entry) const
 {
     Entry(entry)->click();
+}
+
+QWidget* BarsFixture::DevInfoBackButton() const
+{
+    return view->m_devInfoBackButton;
 }
 
 void BarsFixture::PressClose() const
@@ -39,13 +45,15 @@ void BarsFixture::ShowMyFilePage(int index)
 
 void BarsFixture::ShowDevice(int window, int devId) const
 {
-    view->m_areaDevMap.insert(window, devId);
-    g_devPreviewArea.insert(devId, window);
+    YK::Protocol::Device::Info info;
+    info.id = devId;
+    view->m_previewModel.Place(window, info);
+    view->SyncDevicePlacement();
 }
 
 TextHintWidget* BarsFixture::PreviewTextHint() const
 {
-    return view->m_previewTextHint.data();
+    return view->m_recordMinHint;
 }
 
 QStringList RequestOrder(MainView* view, const std::function<void()>& action)

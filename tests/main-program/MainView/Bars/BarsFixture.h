@@ -10,6 +10,7 @@
 
 class NumHintWidget;
 class QSignalSpy;
+class SwitchTButton;
 class TextHintWidget;
 
 namespace QYkWidget {
@@ -34,13 +35,15 @@ protected:
     AccountView* Panel() const { return view->m_accountView.data(); }
     void PressClose() const;
 
+    SwitchTButton* PreviewTabs() const { return view->m_previewTabs; }
+    QWidget* DevInfoBackButton() const;
     void SetMessageFilter(const QString& deviceId, int pageNum) const;
     // A stand-in saved-files stack of four pages showing page index.
     void ShowMyFilePage(int index);
     // The window-to-device tables as the preview page fills them.
     void ShowDevice(int window, int devId) const;
     void SetRecordingSeconds(int devId, int seconds) const { view->m_recordingSeconds[devId] = seconds; }
-    // The preview page's hint, or null before it was shown.
+    // The preview page's hint that a recording is too short to stop.
     TextHintWidget* PreviewTextHint() const;
 
 private:

@@ -4,6 +4,7 @@
 
 #include "DelDevView.h"
 #include "LeftBtnHintWidget.h"
+#include "SwitchTButton.h"
 #include "TextHintWidget.h"
 #include "widgets/IButton.h"
 
@@ -71,6 +72,19 @@ TEST_F(LeftBarTest, EntriesSwitchPagesAndAskForTheirData)
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(Entry(i)->GetImageIndex(), i == c.entry ? 1 : 0) << i;
     }
+}
+
+TEST_F(LeftBarTest, HomeTakesThePreviewBackToItsFirstTabAndHidesTheDetailsButton)
+{
+    Open(1001, "tok");
+    Click(Settings);
+    PreviewTabs()->SetCurrentIndex(2);
+    DevInfoBackButton()->show();
+    QSignalSpy tabChanged(PreviewTabs(), &SwitchTButton::currentIndexChanged);
+    Click(Home);
+    EXPECT_EQ(PreviewTabs()->currentIndex(), 0);
+    EXPECT_EQ(tabChanged.count(), 1);
+    EXPECT_TRUE(DevInfoBackButton()->isHidden());
 }
 
 TEST_F(LeftBarTest, MessageAndFileRequestsFollowTheirPagesState)

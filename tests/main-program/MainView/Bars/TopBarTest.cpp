@@ -202,6 +202,7 @@ TEST_F(TopBarCloseTest, ConfirmedCloseStopsTheRecordingsAndEmptiesTheWindowTable
     Open(1001, "tok");
     view->AddRecording(42);
     ShowDevice(0, 42);
+    ASSERT_EQ(g_devPreviewArea.value(42, -1), 0);
     PressClose();
     ASSERT_TRUE(view->QuestionDialog());
     emit view->QuestionDialog()->sigSure();

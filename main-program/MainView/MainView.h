@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QSettings>
 #include <QSharedPointer>
 #include <QString>
@@ -24,6 +25,7 @@
 #include <memory>
 #include <set>
 
+class AccountView;
 class AudioInput;
 class AudioOut;
 class BtnBubHintWidget;
@@ -31,7 +33,9 @@ class CpuHintView;
 class DelDevView;
 class DevStateSystem;
 class IntercomSystem;
+class LeftBtnHintWidget;
 class LoginManager;
+class NumHintWidget;
 class PowerEvents;
 class PreviewManager;
 class PreviewWidget;
@@ -58,6 +62,7 @@ class ITButton;
 class TButton;
 class Text;
 class TextInput;
+class TitleBar;
 class Widget;
 }  // namespace QYkWidget
 
@@ -174,6 +179,14 @@ signals:
     void sigUpdateUserDevList(int userId, QString token);
     void sigGetDevState(QList<DevListSystem::Group>& devList);
 
+    // Bars: the pages' reloads that the left bar asks for.
+    void sigGetMessageList(int pageNum);
+    void sigSelectFromId(int deviceId, int pageNum);
+    void sigGetMessageIdList();
+    void sigGetMyPicList();
+    void sigGetMyVideoList();
+    void sigGetCloudDevList(QString token, int userId);
+
 protected:
     void timerEvent(QTimerEvent* event) override;
 
@@ -243,6 +256,9 @@ private:
     void PresentDialog(QYkWidget::Window* dialog);
     // The recording question; then() runs after the user agreed and the recordings stopped.
     void AskToStopRecordings(std::function<void()> then);
+    // The recording question itself: a shown one is raised instead. onSure runs on "确定";
+    // onNoAnswer when the question closes any other way.
+    void AskRecordingQuestion(std::function<void()> onSure, std::function<void()> onNoAnswer = {});
     void HandOverToLogin(HandOverKind kind);
     // The first steps of the destructor: list, HD set, nicknames, the store written out.
     void SaveState();
@@ -255,6 +271,38 @@ private:
     void OnShowCpuHint();
     void OnSuspend();
     void OnResume();
+
+    // Bars.
+    enum LeftBarEntry { LeftHome, LeftMessages, LeftFiles, LeftCloud, LeftSettings, LeftBarEntryCount };
+    void OnLeftBarButtonClicked();
+    void OnLeftBarButtonHover(bool isShow);
+    void UpdateLeftBarColors();
+    int LeftBarIndexOf(QObject* button) const;
+    void ShowHomePages();
+    void ShowMessagePage();
+    void ShowMyFilePage();
+    // Enters the cloud page, or asks first while recordings run; previous is the entry that
+    // gets the selection back when the switch does not happen.
+    void OpenCloudPage(int previous);
+    void OnCloudPageConfirmed(int previous);
+    void EnterCloudPage();
+    // The preview page's hint that a recording under 10 seconds cannot stop yet.
+    void ShowRecordMinHint();
+    void OnUserButtonClicked();
+    void OnAccountPanelClosed();
+    void SetUserButtonOpenColors(bool open);
+    void OnCloseButton();
+    void OnCloseConfirmed();
+    // Ends the playing of every preview window that shows a device.
+    void StopPreviewWindows();
+    void PlaceDownloadBadge();
+    // The download manager: shows it, cancels every download, and the badge's count of
+    // unfinished downloads.
+    void ShowDownloadView();
+    void ClearDownloads();
+    void SetDownloadCount(int count);
+
+    friend class BarsFixture;
 
     // Frame.
     const int m_userId;
@@ -391,6 +439,28 @@ private:
     QYkWidget::Text* m_alarmPeriodLabel = nullptr;
     QVector<QYkWidget::Text*> m_periodLabels;
     QYkWidget::Text* m_periodLimitLabel = nullptr;
+
+    // Bars.
+    struct LeftBarCell {
+        QYkWidget::IButton* button;
+        QYkWidget::Widget* cell;
+    };
+    QList<LeftBarCell> m_leftBarCells;
+    QPointer<LeftBtnHintWidget> m_leftBarHint;
+    QYkWidget::IButton* m_downloadButton = nullptr;
+    NumHintWidget* m_downloadBadge = nullptr;
+    QYkWidget::CheckBox* m_userIcon = nullptr;
+    QYkWidget::TButton* m_userNameButton = nullptr;
+    QYkWidget::TitleBar* m_windowButtons = nullptr;
+    QPointer<AccountView> m_accountView;
+    bool m_accountViewOpen = false;
+    // Message page state the left bar reads: the unread badge, the device filter (empty: all
+    // devices) and the shown page number.
+    NumHintWidget* m_unreadBadge = nullptr;
+    QString m_messageFilter;
+    int m_messagePageNum = 1;
+    // Saved-files page stack: pictures, recordings, no pictures, no recordings.
+    QStackedLayout* m_myFileStack = nullptr;
 
     // Workers, in build order; destroyed in reverse.
     std::unique_ptr<LoginManager> m_loginManager;

@@ -1188,6 +1188,111 @@
     </message>
 </context>
 <context>
+    <name>MainView</name>
+    <message>
+        <source>首页</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>消息中心</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>我的文件</source>
+        <translation>My Files</translation>
+    </message>
+    <message>
+        <source>云服务</source>
+        <translation>Cloud Service</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>Log In</translation>
+    </message>
+</context>
+<context>
+    <name>AccountView</name>
+    <message>
+        <source>修改密码</source>
+        <translation>Change Password</translation>
+    </message>
+    <message>
+        <source>退出登录</source>
+        <translation>Log Out</translation>
+    </message>
+</context>
+<context>
+    <name>AccountSetPwdView</name>
+    <message>
+        <source>修改密码</source>
+        <translation>Change Password</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>Username</translation>
+    </message>
+    <message>
+        <source>原密码</source>
+        <translation>Old password</translation>
+    </message>
+    <message>
+        <source>设置新密码</source>
+        <translation>New password</translation>
+    </message>
+    <message>
+        <source>确认新密码</source>
+        <translation>Confirm new password</translation>
+    </message>
+    <message>
+        <source>请输入原密码</source>
+        <translation>Enter the old password</translation>
+    </message>
+    <message>
+        <source>请输入新密码</source>
+        <translation>Enter a new password</translation>
+    </message>
+    <message>
+        <source>请再次输入新密码</source>
+        <translation>Enter the new password again</translation>
+    </message>
+    <message>
+        <source>原密码错误</source>
+        <translation>Wrong old password</translation>
+    </message>
+    <message>
+        <source>密码由8~40位字母、数字或符号组成!</source>
+        <translation>The password must be 8 to 40 letters, digits or symbols!</translation>
+    </message>
+    <message>
+        <source>确认修改</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>修改完成!</source>
+        <translation>Password changed!</translation>
+    </message>
+    <message>
+        <source>原密码不能为空!</source>
+        <translation>The old password cannot be empty!</translation>
+    </message>
+    <message>
+        <source>请输入确认密码!</source>
+        <translation>Please confirm the password!</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致!</source>
+        <translation>The two passwords do not match!</translation>
+    </message>
+    <message>
+        <source>新密码不能与原密码相同!</source>
+        <translation>The new password cannot be the same as the old one!</translation>
+    </message>
+</context>
+<context>
     <name>PreviewPage</name>
     <message>
         <source>预览</source>

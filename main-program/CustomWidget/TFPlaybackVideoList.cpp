@@ -84,6 +84,9 @@ void TFPlaybackVideoItem::TakeTiles(QVector<Tile> tiles, const QString& date)
         m_positions.insert(row, QPoint(row * kTilePitch, 0));
     const int rowWidth = m_tiles.isEmpty() ? 0 : m_tiles.size() * kTilePitch - (kTilePitch - kTileWidth);
     setFixedWidth(rowWidth);
+    // The visible width is capped by the row, so a strip sized before its first list widens
+    // with the list instead of painting nothing.
+    m_visibleWidth = std::min(m_drawW - 2 * kDragMargin, rowWidth);
     m_paintWindow = QRect(0, m_paintWindow.y(), std::min(m_visibleWidth, rowWidth), kTileHeight);
     update(m_paintWindow);
 }
@@ -106,6 +109,7 @@ void TFPlaybackVideoItem::DrawRectChange(int x, int y, int w)
 
 void TFPlaybackVideoItem::SetDrawW(int drawW)
 {
+    m_drawW = drawW;
     m_visibleWidth = std::min(drawW - 2 * kDragMargin, width());
     m_paintWindow.setWidth(m_visibleWidth);
     update(m_paintWindow);

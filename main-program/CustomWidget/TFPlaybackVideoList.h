@@ -87,6 +87,7 @@ private:
     int m_lastPlayedRow = 100000;
     QRect m_paintWindow{0, 0, -1, -1};
     int m_visibleWidth = 538;
+    int m_drawW = 578;  // the strip's width
     QPoint m_pressPoint;
     QPoint m_releasePoint;
 };

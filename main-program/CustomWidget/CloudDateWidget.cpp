@@ -14,11 +14,8 @@ CloudDateWidget::CloudDateWidget(QWidget* parent)
 {
     RegisterRecordingMetaTypes();
     setMouseTracking(true);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
     m_scrollArea = new ScrollArea(this);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    column->addWidget(m_scrollArea);
     connect(this, &CloudDateWidget::scrollAreaHeightChanged, this, [this] {
         if (m_panel)
             m_panel->setFixedHeight(m_scrollAreaHeight);
@@ -75,7 +72,8 @@ void CloudDateWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_width = event->size().width();
-    m_scrollArea->setFixedWidth(m_width - 2);
+    // Placed rather than fixed in a layout, so the grid can narrow again.
+    m_scrollArea->setGeometry(0, 0, m_width - 2, event->size().height());
     emit sigResizeWidth(m_width);
     m_columns = CloudGrid::Columns(m_width);
     int height = CloudGrid::kDateGridTop;

@@ -12,11 +12,8 @@ CloudVideoWidget::CloudVideoWidget(QWidget* parent)
     : QWidget(parent)
 {
     RegisterRecordingMetaTypes();
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
     m_scrollArea = new ScrollArea(this);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_column->addWidget(m_scrollArea);
     connect(this, &CloudVideoWidget::scrollAreaHeightChanged, this, [this] {
         if (m_panel)
             m_panel->setFixedHeight(m_scrollAreaHeight);
@@ -129,7 +126,8 @@ void CloudVideoWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_width = event->size().width();
-    m_scrollArea->setFixedWidth(m_width - 2);
+    // Placed rather than fixed in a layout, so the grid can narrow again.
+    m_scrollArea->setGeometry(0, 0, m_width - 2, event->size().height());
     emit sigResizeWidth(m_width);
     m_columns = CloudGrid::Columns(m_width);
     int height = CloudGrid::kFileGridTop;

@@ -61,7 +61,6 @@ private:
     void FinishGrid(int height);
     QList<int> FileCounts() const;
 
-    QVBoxLayout* m_column = nullptr;
     int m_width = 0;
     int m_columns = 0;
     int m_rows = 0;

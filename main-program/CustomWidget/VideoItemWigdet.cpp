@@ -78,8 +78,9 @@ void VideoItemWigdet::SetImage(int imageNum, const QImage& image)
     // A late thumbnail, or a bucket with more addresses than files, has no tile to go to.
     if (!m_positions.contains(imageNum))
         return;
-    m_thumbnails.insert(imageNum,
-                        image.scaled(kThumbWidth, kThumbHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    m_thumbnails.insert(imageNum, image.isNull() ? QImage()
+                                                 : image.scaled(kThumbWidth, kThumbHeight, Qt::IgnoreAspectRatio,
+                                                                Qt::FastTransformation));
     const QPoint tile = m_positions.value(imageNum);
     update(QRect(tile.x(), tile.y(), kThumbWidth, kThumbHeight));
 }

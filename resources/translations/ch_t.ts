@@ -102,4 +102,11 @@
         <translation>中國大陸</translation>
     </message>
 </context>
+<context>
+    <name>TFPlaybackVideoList</name>
+    <message>
+        <source>暂无录像!</source>
+        <translation>暫無錄像!</translation>
+    </message>
+</context>
 </TS>

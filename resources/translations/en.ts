@@ -1168,4 +1168,11 @@
         <translation>Mainland China</translation>
     </message>
 </context>
+<context>
+    <name>TFPlaybackVideoList</name>
+    <message>
+        <source>暂无录像!</source>
+        <translation>No video!</translation>
+    </message>
+</context>
 </TS>

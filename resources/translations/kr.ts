@@ -102,4 +102,11 @@
         <translation>중국 본토</translation>
     </message>
 </context>
+<context>
+    <name>TFPlaybackVideoList</name>
+    <message>
+        <source>暂无录像!</source>
+        <translation>녹화 영상이 없습니다!</translation>
+    </message>
+</context>
 </TS>

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -212,4 +213,16 @@ TEST_F(Strip, WheelAndDragScroll)
     MouseEvents::Move(*strip->Item(), Middle(4) - QPoint(100, 0));
     EXPECT_EQ(strip->ScrollValue(), 340);
     MouseEvents::Release(*strip->Item(), Middle(4));
+}
+
+TEST(StripTranslation, EmptyNoticeInEnglish)
+{
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QStringLiteral(":/Language/en.qm")));
+    QCoreApplication::installTranslator(&translator);
+    TFPlaybackVideoList strip(nullptr);
+    auto* text = strip.findChild<QYkWidget::Text*>("emptyText");
+    QCoreApplication::removeTranslator(&translator);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->GetText(), "No video!");
 }

@@ -29,6 +29,8 @@ constexpr int kWheelFactor = 2;
 constexpr int kAnimationMs = 300;
 constexpr int kGap = 4;
 constexpr int kDragMargin = 20;
+// What the strip's width loses to its arrows and gaps when the item reckons its visible width.
+constexpr int kDrawMargin = 40;
 constexpr int kPressBandRight = 537;
 constexpr int kLoadingFrames = 24;
 
@@ -86,7 +88,7 @@ void TFPlaybackVideoItem::TakeTiles(QVector<Tile> tiles, const QString& date)
     setFixedWidth(rowWidth);
     // The visible width is capped by the row, so a strip sized before its first list widens
     // with the list instead of painting nothing.
-    m_visibleWidth = std::min(m_drawW - 2 * kDragMargin, rowWidth);
+    m_visibleWidth = std::min(m_drawW - kDrawMargin, rowWidth);
     m_paintWindow = QRect(0, m_paintWindow.y(), std::min(m_visibleWidth, rowWidth), kTileHeight);
     update(m_paintWindow);
 }
@@ -110,7 +112,7 @@ void TFPlaybackVideoItem::DrawRectChange(int x, int y, int w)
 void TFPlaybackVideoItem::SetDrawW(int drawW)
 {
     m_drawW = drawW;
-    m_visibleWidth = std::min(drawW - 2 * kDragMargin, width());
+    m_visibleWidth = std::min(drawW - kDrawMargin, width());
     m_paintWindow.setWidth(m_visibleWidth);
     update(m_paintWindow);
 }

@@ -93,7 +93,7 @@ TimeLineWidget::TimeLineWidget(QWidget* parent)
     connect(m_listWidget, &ListWidget::sigWheelChange, this,
             [this](int d) { m_scrollArea->horizontalScrollBar()->setValue(ScrollValue() - d); });
     connect(m_timeLine, &TimeLine::sigShowCurTime, this, &TimeLineWidget::ShowTip);
-    connect(m_timeLine, &TimeLine::sigHideCurTime, m_tip, &QWidget::hide);
+    connect(m_timeLine, &TimeLine::sigHideCurTime, m_tip.data(), &QWidget::hide);
     connect(m_timeLine, &TimeLine::sigPlayVideo, this,
             [this](const QString& time) { emit sigPlayVideo(true, DateTimeAt(time)); });
     connect(m_leftButton, &QPushButton::clicked, this, &TimeLineWidget::ScrollLeft);
@@ -108,8 +108,8 @@ TimeLineWidget::TimeLineWidget(QWidget* parent)
 // The tip may live in the parent; it goes with this widget.
 TimeLineWidget::~TimeLineWidget()
 {
-    if (m_tip->parent() != this)
-        delete m_tip;
+    if (m_tip && m_tip->parent() != this)
+        delete m_tip.data();
 }
 
 QWidget* TimeLineWidget::BuildAxisPage()
@@ -193,7 +193,7 @@ bool TimeLineWidget::IsAnimating() const
 
 QString TimeLineWidget::TimeTipText() const
 {
-    return m_tipText->GetText();
+    return m_tip ? m_tipText->GetText() : QString();
 }
 
 int TimeLineWidget::ScrollValue() const
@@ -287,6 +287,8 @@ QDateTime TimeLineWidget::DateTimeAt(const QString& time) const
 
 void TimeLineWidget::ShowTip(const QString& curTime, int curShowX)
 {
+    if (!m_tip)
+        return;
     m_tipText->SetText(ShownDayText(curTime));
     m_dateTime = DateTimeAt(curTime);
     const QPoint topLeft(curShowX - kTipWidth / 2 + 36, 16);

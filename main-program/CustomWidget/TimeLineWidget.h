@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QPointer>
 
 class ListWidget;
 class LoadingWidget;
@@ -71,7 +72,7 @@ private:
     int ScrollMaximum() const;
 
     QStackedLayout* m_pages = nullptr;
-    QYkWidget::Widget* m_tip = nullptr;
+    QPointer<QYkWidget::Widget> m_tip;
     QYkWidget::Text* m_tipText = nullptr;
     LoadingWidget* m_loading = nullptr;
     QScrollArea* m_scrollArea = nullptr;

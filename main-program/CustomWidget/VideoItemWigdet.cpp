@@ -46,6 +46,7 @@ void VideoItemWigdet::SetVideoList(const QList<CloudDisk::VideoInfo>& files)
 {
     m_storageMode = false;
     m_positions.clear();
+    m_thumbnails.clear();
     m_diskFiles = files;
     LayOut();
     update();
@@ -55,6 +56,7 @@ void VideoItemWigdet::SetCloudStorageList(const QList<CloudStorage::VideoInfo>& 
 {
     m_storageMode = true;
     m_positions.clear();
+    m_thumbnails.clear();
     m_storageFiles = files;
     LayOut();
     update();

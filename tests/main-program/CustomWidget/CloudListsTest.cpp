@@ -8,8 +8,6 @@
 #include "DateItemWidget.h"
 #include "MouseEvents.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -25,13 +23,6 @@ Device::Info Camera(int id, const std::string& nickname)
     info.id = id;
     info.nickname = nickname;
     return info;
-}
-
-void DoubleClick(QWidget& widget, QPoint pos)
-{
-    QMouseEvent event(QEvent::MouseButtonDblClick, pos, widget.mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(&widget, &event);
 }
 
 QStringList Days(const QString& month, int count)
@@ -88,25 +79,25 @@ TEST_F(DeviceColumn, RowsAreSeventyPixelsWithSeparatorsBetweenThem)
 TEST_F(DeviceColumn, DoubleClickReportsARowOnceUntilTheListIsSetAgain)
 {
     CloudItemWidget& rows = *column.Rows();
-    DoubleClick(rows, {50, 100});
-    DoubleClick(rows, {50, 100});
+    MouseEvents::DoubleClick(rows, {50, 100});
+    MouseEvents::DoubleClick(rows, {50, 100});
     EXPECT_EQ(reported, QList<int>{22});
     EXPECT_TRUE(rows.IsSelected());
-    DoubleClick(rows, {50, 10});
+    MouseEvents::DoubleClick(rows, {50, 10});
     EXPECT_EQ(reported, (QList<int>{22, 11}));
 
     column.SetClickDisabled(true);
-    DoubleClick(rows, {50, 170});
+    MouseEvents::DoubleClick(rows, {50, 170});
     EXPECT_EQ(reported, (QList<int>{22, 11}));
     EXPECT_EQ(rows.SelectedRow(), 0);
     column.SetClickDisabled(false);
 
     column.SetDevList({Camera(11, "Garden"), Camera(22, "Front door camera")});
     EXPECT_FALSE(rows.IsSelected());
-    DoubleClick(rows, {50, 10});
+    MouseEvents::DoubleClick(rows, {50, 10});
     EXPECT_EQ(reported, (QList<int>{22, 11, 11}));
     // Below the last row there is no device.
-    DoubleClick(rows, {50, 400});
+    MouseEvents::DoubleClick(rows, {50, 400});
     EXPECT_EQ(reported.size(), 3);
 }
 
@@ -163,7 +154,7 @@ TEST(DateGrid, PressMarksOneMonthAndDoubleClickOpensTheDay)
     ASSERT_EQ(clicks.count(), 1);
     EXPECT_EQ(clicks[0][0].toString(), "2026-03");
     EXPECT_EQ(blocks[1]->PressedTile(), 1);
-    DoubleClick(*blocks[1], second);
+    MouseEvents::DoubleClick(*blocks[1], second);
     EXPECT_EQ(opened, QStringList{"2026-03-02"});
 
     // The tile edge is outside.

@@ -9,7 +9,7 @@
 #include "widgets/Text.h"
 
 #include <QApplication>
-#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
@@ -40,13 +40,6 @@ TFCard::VideoInfoList Day(int count)
     for (int i = 0; i < count; ++i)
         list.push_back(Recording(i % 24));
     return list;
-}
-
-void DoubleClick(QWidget& widget, QPoint pos)
-{
-    QMouseEvent event(QEvent::MouseButtonDblClick, pos, widget.mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(&widget, &event);
 }
 
 // The middle of a tile, below the start text and above the length.
@@ -143,14 +136,14 @@ TEST_F(Strip, DoubleClickPlaysATileOnceUntilANewList)
 {
     QSignalSpy plays(strip, &TFPlaybackVideoList::sigPlayVideo);
     strip->SetTFVideoList(Day(3), "2026/03/22");
-    DoubleClick(*strip->Item(), Middle(1));
-    DoubleClick(*strip->Item(), Middle(1));
+    MouseEvents::DoubleClick(*strip->Item(), Middle(1));
+    MouseEvents::DoubleClick(*strip->Item(), Middle(1));
     ASSERT_EQ(plays.count(), 1);
     EXPECT_EQ(plays[0][0].toInt(), 1);
-    DoubleClick(*strip->Item(), Middle(2));
+    MouseEvents::DoubleClick(*strip->Item(), Middle(2));
     EXPECT_EQ(plays.count(), 2);
     strip->SetTFVideoList(Day(3), "2026/03/22");
-    DoubleClick(*strip->Item(), Middle(2));
+    MouseEvents::DoubleClick(*strip->Item(), Middle(2));
     EXPECT_EQ(plays.count(), 3);
 }
 

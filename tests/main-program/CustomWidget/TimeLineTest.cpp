@@ -9,7 +9,7 @@
 #include "widgets/IButton.h"
 
 #include <QApplication>
-#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
@@ -29,13 +29,6 @@ TFCard::VideoInfo AlarmHourAtEight()
     info.startHour = 8;
     info.lengthSec = 3600;
     return info;
-}
-
-void DoubleClick(QWidget& widget, QPoint pos)
-{
-    QMouseEvent event(QEvent::MouseButtonDblClick, pos, widget.mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(&widget, &event);
 }
 
 QColor PixelOf(QWidget& widget, QPoint pos)
@@ -98,20 +91,20 @@ TEST(TimeLineAxis, DoubleClickPlaysEachNewXOnce)
 {
     TimeLine axis;
     QSignalSpy plays(&axis, &TimeLine::sigPlayVideo);
-    DoubleClick(axis, {0, 20});
+    MouseEvents::DoubleClick(axis, {0, 20});
     EXPECT_EQ(plays.count(), 0);
-    DoubleClick(axis, {576, 20});
-    DoubleClick(axis, {576, 20});
+    MouseEvents::DoubleClick(axis, {576, 20});
+    MouseEvents::DoubleClick(axis, {576, 20});
     ASSERT_EQ(plays.count(), 1);
     EXPECT_EQ(plays[0][0].toString(), "12:00:00");
-    DoubleClick(axis, {0, 20});
+    MouseEvents::DoubleClick(axis, {0, 20});
     EXPECT_EQ(plays.count(), 2);
 }
 
 TEST_F(TimeLineFrame, DoubleClickAsksToPlayThatTimeOfTheShownDay)
 {
     QSignalSpy plays(frame, &TimeLineWidget::sigPlayVideo);
-    DoubleClick(*frame->Axis(), {576, 20});
+    MouseEvents::DoubleClick(*frame->Axis(), {576, 20});
     ASSERT_EQ(plays.count(), 1);
     EXPECT_TRUE(plays[0][0].toBool());
     EXPECT_EQ(plays[0][1].toDateTime(), QDateTime(QDate(2026, 3, 22), QTime(12, 0)));

@@ -76,6 +76,32 @@ TEST_F(DeviceColumn, RowsAreSeventyPixelsWithSeparatorsBetweenThem)
     EXPECT_EQ(rows.height(), 0);
 }
 
+namespace {
+
+// Separate runs of inked pixel rows in the text column of one device row.
+int TextLinesOfRow(const QImage& image, int row)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 70 * row + 2; y < 70 * row + 68; ++y) {
+        const bool ink = RowHasInk(image, y, 70, 184);
+        lines += ink && !inLine;
+        inLine = ink;
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST_F(DeviceColumn, LongNicknamesBreakAfterSevenCharacters)
+{
+    column.SetDevList({Camera(1, "Garden1"), Camera(2, "Garden12"), Camera(1234567890, "")});
+    const QImage image = Render(*column.Rows());
+    EXPECT_EQ(TextLinesOfRow(image, 0), 1);
+    EXPECT_EQ(TextLinesOfRow(image, 1), 2);
+    EXPECT_EQ(TextLinesOfRow(image, 2), 1);
+}
+
 TEST_F(DeviceColumn, DoubleClickReportsARowOnceUntilTheListIsSetAgain)
 {
     CloudItemWidget& rows = *column.Rows();

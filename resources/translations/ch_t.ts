@@ -103,6 +103,13 @@
     </message>
 </context>
 <context>
+    <name>TFPlaybackVideoList</name>
+    <message>
+        <source>暂无录像!</source>
+        <translation>暫無錄像!</translation>
+    </message>
+</context>
+<context>
     <name>PreviewPage</name>
     <message>
         <source>预览</source>

@@ -1100,6 +1100,31 @@
         <source>停止预览</source>
         <translation>Stop Preview</translation>
     </message>
+
+    <message>
+        <source>首页</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>消息中心</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>我的文件</source>
+        <translation>My Files</translation>
+    </message>
+    <message>
+        <source>云服务</source>
+        <translation>Cloud Service</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>Log In</translation>
+    </message>
 </context>
 <context>
     <name>LoginView</name>
@@ -1185,33 +1210,6 @@
     <message>
         <source>中国大陆</source>
         <translation>Mainland China</translation>
-    </message>
-</context>
-<context>
-    <name>MainView</name>
-    <message>
-        <source>首页</source>
-        <translation>Home</translation>
-    </message>
-    <message>
-        <source>消息中心</source>
-        <translation>Messages</translation>
-    </message>
-    <message>
-        <source>我的文件</source>
-        <translation>My Files</translation>
-    </message>
-    <message>
-        <source>云服务</source>
-        <translation>Cloud Service</translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation>Settings</translation>
-    </message>
-    <message>
-        <source>登录</source>
-        <translation>Log In</translation>
     </message>
 </context>
 <context>
@@ -1489,6 +1487,13 @@
     <message>
         <source>开启报警</source>
         <translation>Alarm on</translation>
+    </message>
+</context>
+<context>
+    <name>TFPlaybackVideoList</name>
+    <message>
+        <source>暂无录像!</source>
+        <translation>No video!</translation>
     </message>
 </context>
 </TS>

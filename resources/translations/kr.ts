@@ -103,6 +103,13 @@
     </message>
 </context>
 <context>
+    <name>TFPlaybackVideoList</name>
+    <message>
+        <source>暂无录像!</source>
+        <translation>녹화 영상이 없습니다!</translation>
+    </message>
+</context>
+<context>
     <name>PreviewPage</name>
     <message>
         <source>预览</source>

@@ -169,7 +169,7 @@ Mp4SpliterSystem::RoundResult Mp4SpliterSystem::ReadRound(Mp4ReadBuffer& buffer)
             emit sigSpliterResult(false);
             return RoundResult::End;
         }
-        emit sigSpliterFrameV(frame);
+        emit sigSpliterFrameV(std::move(frame));
     } else {
         if (!m_firstPicturePassed)
             return RoundResult::Next;

@@ -30,11 +30,12 @@ constexpr int kWaitSliceMs = 10;
 }  // namespace
 
 Mp4SpliterSystem::Mp4SpliterSystem()
+    : m_audioDecoder(std::make_unique<AudioDecoder>())
 {
     RegisterFrameDataMetaTypes();
     qRegisterMetaType<FrameData>("MP4Spliter::FrameData");
     qRegisterMetaType<FrameData>("MP4Spliter::FrameData&");
-    connect(&m_audioDecoder, &FrameDecoder::sigDecodedFrame, this,
+    connect(m_audioDecoder.get(), &FrameDecoder::sigDecodedFrame, this,
             [this](FrameData& frame) { emit sigSpliterFrameA(frame); }, Qt::DirectConnection);
     m_thread.setObjectName(QStringLiteral("Mp4Spliter"));
     m_thread.start(QThread::InheritPriority);
@@ -47,7 +48,7 @@ Mp4SpliterSystem::~Mp4SpliterSystem()
     m_pause = false;
     m_thread.quit();
     m_thread.wait();
-    m_audioDecoder.disconnect(this);
+    m_audioDecoder.reset();
     CloseReader();
 }
 
@@ -178,7 +179,7 @@ Mp4SpliterSystem::RoundResult Mp4SpliterSystem::ReadRound(Mp4ReadBuffer& buffer)
             return RoundResult::End;
         }
         frame.type = kAacFrameType;
-        m_audioDecoder.Enqueue(frame);
+        m_audioDecoder->Enqueue(frame);
     }
     if (buffer.ptsMs > m_anchorMs)
         m_anchorMs = buffer.ptsMs;

@@ -103,5 +103,6 @@ private:
     QMutex m_panoLock;  // guards m_panoInfo
     PanoInfo m_panoInfo;
 
-    AudioDecoder m_audioDecoder;
+    // Ended first on destruction, so that no sound is emitted from a half-destroyed object.
+    std::unique_ptr<AudioDecoder> m_audioDecoder;
 };

@@ -92,8 +92,9 @@ public:
     bool Over() const { return Child<QYkWidget::CheckBox>("playButton")->IsChecked(); }
 
     std::shared_ptr<std::atomic<double>> volume;
-    Mp4SpliterSystem spliter;
+    // Before the reader, which feeds it from its threads until it is gone.
     Mp4DisplayWidget window;
+    Mp4SpliterSystem spliter;
 };
 
 QString Plain()

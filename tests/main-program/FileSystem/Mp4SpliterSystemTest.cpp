@@ -124,9 +124,10 @@ TEST(Mp4SpliterPlay, PicturesEqualFfmpegsAndTheEndIsReported)
     const QByteArray reference = LocalMedia::FfmpegPictures(path);
     ASSERT_FALSE(reference.isEmpty());
 
+    SpliterProbe probe;
     Mp4SpliterSystem spliter;
     spliter.SetPacing(false);
-    SpliterProbe probe(spliter);
+    probe.Attach(spliter);
     Play(spliter, path);
     ASSERT_TRUE(probe.WaitFor([](const SpliterProbe& p) { return p.PlayOvers() == 1; }));
 
@@ -149,9 +150,10 @@ TEST(Mp4SpliterPlay, OtherStreamsArePassedOver)
     const QJsonObject probed = MediaTool::Ffprobe({"-show_streams", path});
     ASSERT_GE(probed["streams"].toArray().size(), 4);
 
+    SpliterProbe probe;
     Mp4SpliterSystem spliter;
     spliter.SetPacing(false);
-    SpliterProbe probe(spliter);
+    probe.Attach(spliter);
     Play(spliter, path);
     ASSERT_TRUE(probe.WaitFor([](const SpliterProbe& p) { return p.PlayOvers() + p.Failures() > 0; }));
     EXPECT_EQ(probe.Failures(), 0);
@@ -167,9 +169,10 @@ TEST(Mp4SpliterSound, CarriesTheRateSelectorOfItsTrack)
     };
     for (const Case c : {Case{16000, true}, Case{8000, false}, Case{44100, false}}) {
         const QString path = LocalMedia::Make(QString("sound%1.mp4").arg(c.sampleRate), 2, c.sampleRate);
+        SpliterProbe probe;
         Mp4SpliterSystem spliter;
         spliter.SetPacing(false);
-        SpliterProbe probe(spliter);
+        probe.Attach(spliter);
         Play(spliter, path);
         // Decoded sound proves the packets went to the decoder in a form it reads.
         ASSERT_TRUE(probe.WaitFor([](const SpliterProbe& p) { return p.PlayOvers() == 1 && p.Sounds().size() > 10; }))
@@ -185,9 +188,10 @@ TEST(Mp4SpliterSound, SoundBeforeTheFirstPictureIsNotPlayed)
 {
     // The pictures start a second after the sound.
     const QString path = LocalMedia::Make("late-video.mp4", 3, 16000, {"-filter:v", "setpts=PTS+1/TB"});
+    SpliterProbe probe;
     Mp4SpliterSystem spliter;
     spliter.SetPacing(false);
-    SpliterProbe probe(spliter);
+    probe.Attach(spliter);
     Play(spliter, path);
     ASSERT_TRUE(probe.WaitFor([](const SpliterProbe& p) { return p.PlayOvers() == 1 && !p.Sounds().empty(); }));
     const qint64 firstPicture = probe.Pictures().front().timestamp;
@@ -200,8 +204,9 @@ TEST(Mp4SpliterJump, SeeksBackwardOnTheVideoTimeBase)
     const QString path = LocalMedia::Make("jump.mp4", 15, 0,
                                           {"-video_track_timescale", "90000", "-g", "25", "-sc_threshold", "0"},
                                           QStringLiteral("160x120"));
+    SpliterProbe probe;
     Mp4SpliterSystem spliter;
-    SpliterProbe probe(spliter);
+    probe.Attach(spliter);
     Play(spliter, path);
     ASSERT_TRUE(probe.WaitFor([](const SpliterProbe& p) { return !p.Pictures().empty(); }));
     spliter.JumpProgress(12);
@@ -218,9 +223,10 @@ TEST(Mp4SpliterReStart, PlaysTheOpenFileAgainUntilClosed)
     const QString copy = LocalMedia::Folder() + "/again-copy.mp4";
     ASSERT_TRUE(QFile::copy(path, copy));
 
+    SpliterProbe probe;
     Mp4SpliterSystem spliter;
     spliter.SetPacing(false);
-    SpliterProbe probe(spliter);
+    probe.Attach(spliter);
     Play(spliter, copy);
     ASSERT_TRUE(probe.WaitFor([](const SpliterProbe& p) { return p.PlayOvers() == 1; }));
     const std::vector<SpliterProbe::Picture> first = probe.Pictures();
@@ -247,8 +253,9 @@ TEST(Mp4SpliterPlay, AFileItCannotOpenEmitsNothing)
 {
     const QString text = LocalMedia::Folder() + "/text.mp4";
     ASSERT_TRUE(MediaTool::WriteFile(text, QByteArray("not a recording")));
+    SpliterProbe probe;
     Mp4SpliterSystem spliter;
-    SpliterProbe probe(spliter);
+    probe.Attach(spliter);
     Play(spliter, text);
     Play(spliter, LocalMedia::Folder() + "/missing.mp4");
     ASSERT_TRUE(SpliterProbe::Drain(spliter));

@@ -8,7 +8,7 @@
 
 using YK::Protocol::Device::FrameData;
 
-SpliterProbe::SpliterProbe(Mp4SpliterSystem& spliter)
+void SpliterProbe::Attach(Mp4SpliterSystem& spliter)
 {
     QObject::connect(&spliter, &Mp4SpliterSystem::sigSpliterFrameV, &spliter, [this](FrameData frame) {
         std::lock_guard<std::mutex> locker(m_lock);

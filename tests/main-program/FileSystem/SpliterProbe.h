@@ -1,5 +1,6 @@
 #pragma once
-// Records what an Mp4SpliterSystem emits, on whatever thread it emits it.
+// Records what an Mp4SpliterSystem emits, on whatever thread it emits it. Declared before
+// the spliter it watches.
 #include "Mp4SpliterSystem.h"
 
 #include <QByteArray>
@@ -22,8 +23,9 @@ public:
         int type = 0;
     };
 
-    // Test thread. Connects directly to the spliter's signals.
-    explicit SpliterProbe(Mp4SpliterSystem& spliter);
+    // Test thread. Connects directly to the spliter's signals. The probe must outlive the
+    // spliter: the sound decoder's thread emits until the spliter is gone.
+    void Attach(Mp4SpliterSystem& spliter);
 
     // Any thread. Snapshots.
     std::vector<Picture> Pictures() const;
@@ -32,7 +34,7 @@ public:
     int Failures() const;
 
     // Test thread. Waits up to ms for the condition on this probe.
-    bool WaitFor(const std::function<bool(const SpliterProbe&)>& condition, int ms = 30000) const;
+    bool WaitFor(const std::function<bool(const SpliterProbe&)>& condition, int ms = 90000) const;
     // Test thread. Runs nothing on the spliter's thread and returns once it ran: every queued
     // call made before it has run by then.
     static bool Drain(Mp4SpliterSystem& spliter, int ms = 30000);

@@ -308,4 +308,19 @@
         <translation>開啟報警</translation>
     </message>
 </context>
+<context>
+    <name>Mp4DisplayWidget</name>
+    <message>
+        <source>mp4播放</source>
+        <translation>mp4播放</translation>
+    </message>
+    <message>
+        <source>截图完成!</source>
+        <translation>截圖完成!</translation>
+    </message>
+    <message>
+        <source>截图完成!已保存至文件</source>
+        <translation>截圖完成!已保存至檔案</translation>
+    </message>
+</context>
 </TS>

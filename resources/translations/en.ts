@@ -1496,4 +1496,19 @@
         <translation>No video!</translation>
     </message>
 </context>
+<context>
+    <name>Mp4DisplayWidget</name>
+    <message>
+        <source>mp4播放</source>
+        <translation>MP4 playback</translation>
+    </message>
+    <message>
+        <source>截图完成!</source>
+        <translation>Captured!</translation>
+    </message>
+    <message>
+        <source>截图完成!已保存至文件</source>
+        <translation>Captured! Saved to file</translation>
+    </message>
+</context>
 </TS>

@@ -308,4 +308,19 @@
         <translation>알람 켜기</translation>
     </message>
 </context>
+<context>
+    <name>Mp4DisplayWidget</name>
+    <message>
+        <source>mp4播放</source>
+        <translation>MP4 재생</translation>
+    </message>
+    <message>
+        <source>截图完成!</source>
+        <translation>캡처 완료!</translation>
+    </message>
+    <message>
+        <source>截图完成!已保存至文件</source>
+        <translation>캡처 완료! 파일에 저장됨</translation>
+    </message>
+</context>
 </TS>

@@ -5,6 +5,7 @@
 #include "appcommon/HandOver.h"
 #include "utility/Config.h"
 #include "widgets/CheckBox.h"
+#include "widgets/TButton.h"
 #include "widgets/Text.h"
 #include "widgets/TextInput.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTest>
+#include <QTimerEvent>
 
 void LoginViewFixture::SetUp()
 {
@@ -76,4 +78,23 @@ void LoginViewFixture::TypePhoneLogin(const QString& number, const QString& pass
 bool LoginViewFixture::WaitForPhoneHint(const QString& text) const
 {
     return QTest::qWaitFor([&] { return view && view->PhoneHint()->GetText() == text; }, LoginTest::kDeadlineMs);
+}
+
+bool LoginViewFixture::WaitForHint(const QYkWidget::Text* hint, const QString& text)
+{
+    return QTest::qWaitFor([&] { return hint->GetText() == text; }, LoginTest::kDeadlineMs);
+}
+
+void LoginViewFixture::Tick(int timerId) const
+{
+    QTimerEvent tick(timerId);
+    QCoreApplication::sendEvent(view.data(), &tick);
+}
+
+QYkWidget::TButton* LoginViewFixture::VisibleButton(const QString& text) const
+{
+    for (auto* button : view->findChildren<QYkWidget::TButton*>())
+        if (button->text() == text && button->isVisible())
+            return button;
+    return nullptr;
 }

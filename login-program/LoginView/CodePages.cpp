@@ -20,7 +20,13 @@
 
 namespace {
 constexpr int kCountdownFrom = 59;
+int g_countdownTickMs = 1000;  // GUI thread only
 }  // namespace
+
+void LoginView::SetCountdownTickMs(int ms)
+{
+    g_countdownTickMs = ms > 0 ? ms : 1000;
+}
 
 QString LoginView::CodeForm::Account() const
 {
@@ -172,7 +178,7 @@ void LoginView::StartCountdown(CodeForm& form)
     }
     if (form.timerId != 0)
         killTimer(form.timerId);
-    form.timerId = startTimer(1000, Qt::CoarseTimer);
+    form.timerId = startTimer(g_countdownTickMs, Qt::CoarseTimer);
     form.hint->SetText(tr("验证码发送成功，请注意接收!"));
 }
 

@@ -94,6 +94,9 @@ public:
     // GUI thread, before the window exists. Where the QR log-in's client id (the MAC text of the
     // first usable adapter) comes from; empty restores the adapter list.
     static void SetClientIdSource(std::function<QString()> source);
+    // GUI thread, before the window exists. The get-code countdown's tick; 0 restores 1000 ms.
+    // Tests stretch it to send every tick themselves.
+    static void SetCountdownTickMs(int ms);
     // Any thread. The password rule of the register and reset pages.
     static bool IsPasswordRuleMet(const QString& password);
     // Any thread. Whether the e-mail page's log-in button accepts text as an address.

@@ -30,6 +30,8 @@ void LoginViewFixture::SetUp()
     HandOver::SetSiblingFolder(home.path() + "/bin");
     HandOver::SetExitSeam([this](int code) { exitCode = code; });
     LoginView::SetClientIdSource([] { return QStringLiteral("02:42:ac:11:00:02"); });
+    // The tests send the countdown's ticks.
+    LoginView::SetCountdownTickMs(3600 * 1000);
     word = std::make_unique<SharedWord>(home.path() + "/run");
     ASSERT_TRUE(word->Hold(0));
 }
@@ -38,6 +40,7 @@ void LoginViewFixture::TearDown()
 {
     Close();
     LoginView::SetClientIdSource({});
+    LoginView::SetCountdownTickMs(0);
     HandOver::SetExitSeam({});
     HandOver::SetSiblingFolder({});
     qputenv("XDG_CONFIG_HOME", m_oldConfigHome);

@@ -18,6 +18,23 @@ namespace {
 
 constexpr const char* kNewPassword = "Secret#12";
 
+// The time since the watched widget was last shown.
+class ShowWatch : public QObject {
+public:
+    qint64 elapsed() const { return m_clock.isValid() ? m_clock.elapsed() : -1; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_clock.start();
+        return false;
+    }
+
+private:
+    QElapsedTimer m_clock;
+};
+
 class RegisterPagesTest : public LoginViewFixture {
 protected:
     // Opens the window and its register container, on the phone page.
@@ -89,11 +106,11 @@ TEST_F(RegisterPagesTest, MailRegistrationSendsTheRegionAndReturnsToTheMailLogIn
         QTest::keyClicks(form.code, QString::fromStdString(service->SentCode(address, "reg")));
         QTest::keyClicks(form.password, kNewPassword);
         ASSERT_TRUE(form.submit->isEnabled());
+        ShowWatch toastShown;
+        view->RegisterToast()->installEventFilter(&toastShown);
         form.submit->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return view->TopIndex() == LoginView::LoginContainer; },
                                     LoginTest::kDeadlineMs));
-        QElapsedTimer shown;
-        shown.start();
         const auto request = service->LastRequest("user/email-register");
         EXPECT_EQ(request.body["username"].asString(), address);
         EXPECT_EQ(request.body["email"].asString(), address);
@@ -104,8 +121,8 @@ TEST_F(RegisterPagesTest, MailRegistrationSendsTheRegionAndReturnsToTheMailLogIn
         ExpectToastCentred();
         if (c.region == 0) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !view->RegisterToast()->isVisible(); }, 10000));
-            // Counted from a little after the toast came up; a coarse timer may also end 5 % early.
-            EXPECT_GE(shown.elapsed(), 2500);
+            // A coarse timer may end 5 % early.
+            EXPECT_GE(toastShown.elapsed(), 2850);
         }
         Close();
     }

@@ -1200,6 +1200,123 @@
         <source>邮箱号格式错误!</source>
         <translation>Invalid e-mail address!</translation>
     </message>
+
+    <message>
+        <source>%1s重新获取</source>
+        <translation>Resend in %1s</translation>
+    </message>
+    <message>
+        <source>8-40位数字、字符、符号的组合</source>
+        <translation>8-40 digits, letters and symbols</translation>
+    </message>
+    <message>
+        <source>中国大陆</source>
+        <translation>Mainland China</translation>
+    </message>
+    <message>
+        <source>亚洲</source>
+        <translation>Asia</translation>
+    </message>
+    <message>
+        <source>非洲</source>
+        <translation>Africa</translation>
+    </message>
+    <message>
+        <source>欧洲</source>
+        <translation>Europe</translation>
+    </message>
+    <message>
+        <source>北美洲</source>
+        <translation>North America</translation>
+    </message>
+    <message>
+        <source>大洋洲</source>
+        <translation>Oceania</translation>
+    </message>
+    <message>
+        <source>南美洲</source>
+        <translation>South America</translation>
+    </message>
+    <message>
+        <source>刷新二维码</source>
+        <translation>Refresh QR code</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>手机注册</source>
+        <translation>Phone sign-up</translation>
+    </message>
+    <message>
+        <source>邮箱注册</source>
+        <translation>E-mail sign-up</translation>
+    </message>
+    <message>
+        <source>打开vyrano App扫描二维码登录</source>
+        <translation>Scan the QR code with the vyrano app to log in</translation>
+    </message>
+    <message>
+        <source>扫码登录</source>
+        <translation>QR code login</translation>
+    </message>
+    <message>
+        <source>注册</source>
+        <translation>Sign up</translation>
+    </message>
+    <message>
+        <source>注册失败，请检查网络!</source>
+        <translation>Sign-up failed, please check the network!</translation>
+    </message>
+    <message>
+        <source>注册成功!</source>
+        <translation>Signed up!</translation>
+    </message>
+    <message>
+        <source>注册成功!请登录~</source>
+        <translation>Signed up! Please log in~</translation>
+    </message>
+    <message>
+        <source>获取验证码</source>
+        <translation>Get code</translation>
+    </message>
+    <message>
+        <source>获取验证码失败，请检查网络!</source>
+        <translation>Could not get the code, please check the network!</translation>
+    </message>
+    <message>
+        <source>请输入邮箱地址</source>
+        <translation>E-mail address</translation>
+    </message>
+    <message>
+        <source>请输入验证码</source>
+        <translation>Verification code</translation>
+    </message>
+    <message>
+        <source>输入8-40位数字、字符、符号的组合</source>
+        <translation>Enter 8-40 digits, letters and symbols</translation>
+    </message>
+    <message>
+        <source>返回登录</source>
+        <translation>Back to login</translation>
+    </message>
+    <message>
+        <source>重置密码</source>
+        <translation>Reset password</translation>
+    </message>
+    <message>
+        <source>重置密码失败，请检查网络!</source>
+        <translation>Password reset failed, please check the network!</translation>
+    </message>
+    <message>
+        <source>重置成功!</source>
+        <translation>Password reset!</translation>
+    </message>
+    <message>
+        <source>验证码发送成功，请注意接收!</source>
+        <translation>Code sent, please check!</translation>
+    </message>
 </context>
 <context>
     <name>RegionCompositeWidget</name>

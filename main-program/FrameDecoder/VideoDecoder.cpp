@@ -125,6 +125,7 @@ void VideoDecoder::run()
             continue;
         }
         PackPicture(frame, picture);
-        emit sigDecodedFrame(frame);
+        SharedFrame decoded(std::move(frame));
+        emit sigDecodedFrame(decoded);
     }
 }

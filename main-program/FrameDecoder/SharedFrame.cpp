@@ -19,6 +19,8 @@ SharedFrame::SharedFrame() : m_frame(EmptyFrame()) {}
 
 SharedFrame::SharedFrame(FrameData frame) : m_frame(std::make_shared<FrameData>(std::move(frame))) {}
 
+SharedFrame::SharedFrame(std::shared_ptr<FrameData> frame) : m_frame(frame ? std::move(frame) : EmptyFrame()) {}
+
 FrameData SharedFrame::Take()
 {
     std::shared_ptr<const FrameData> held = std::exchange(m_frame, EmptyFrame());

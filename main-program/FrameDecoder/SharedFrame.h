@@ -15,6 +15,8 @@ public:
     SharedFrame();
     // Any thread. Takes the frame over; pass it with std::move to avoid a copy.
     SharedFrame(YK::Protocol::Device::FrameData frame);  // NOLINT: implicit on purpose
+    // Any thread. Shares a frame whose end its deleter handles (a buffer pool).
+    explicit SharedFrame(std::shared_ptr<YK::Protocol::Device::FrameData> frame);
 
     // Any thread.
     const YK::Protocol::Device::FrameData& Frame() const { return *m_frame; }

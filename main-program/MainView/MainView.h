@@ -5,8 +5,10 @@
 // each keeps its state in this window. GUI thread only.
 #include "CpuLoadWatch.h"
 #include "DevListSystem.h"
+#include "PreviewPageModel.h"
 #include "SqlSystem.h"
 #include "deviceinfo/DeviceInfo.h"
+#include "login/LoginHelper.h"
 #include "widgets/Window.h"
 
 #include <QList>
@@ -15,12 +17,16 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QSystemTrayIcon>
+#include <QVariantMap>
+#include <QVector>
 
 #include <functional>
 #include <memory>
 #include <set>
 
 class AudioInput;
+class AudioOut;
+class BtnBubHintWidget;
 class CpuHintView;
 class DelDevView;
 class DevStateSystem;
@@ -37,11 +43,21 @@ class QVBoxLayout;
 class ReLoginView;
 class SaveFileSystem;
 class SharedWord;
+class SwitchModeWidget;
+class SwitchTButton;
 class SystemMenu;
+class TextHintWidget;
 class UpdateSystem;
+class VolumeWidget;
 
 namespace QYkWidget {
+class CheckBox;
+class GLayout;
 class IButton;
+class ITButton;
+class TButton;
+class Text;
+class TextInput;
 class Widget;
 }  // namespace QYkWidget
 
@@ -111,6 +127,18 @@ public:
     SystemMenu* TrayMenu() const { return m_trayMenu; }
     QSharedPointer<ReLoginView> ReLoginDialog() const { return m_reLoginView; }
     QSharedPointer<DelDevView> QuestionDialog() const { return m_questionView; }
+    // The preview page, for the pages that build on it and for tests.
+    PreviewPageModel& PreviewModel() { return m_previewModel; }
+    const QVector<PreviewWidget*>& PreviewWindows() const { return m_previewWindows; }
+    LoginManager* Logins() const { return m_loginManager.get(); }
+    // GUI thread. Replaces the page's sound output (tests give one with their own ports).
+    void SetAudioOut(std::unique_ptr<AudioOut> audioOut);
+    // GUI thread. Lays the page out by a custom layout and spreads the devices over its pages;
+    // a layout the page cannot show leaves the arrangement as it is and returns false.
+    bool ApplyCustomLayout(const QVariantMap& layout);
+    // GUI thread. A device's window drew its first picture: it counts as showing video and the
+    // toolbar follows the focus.
+    void MarkPreviewVideo(int window);
     // The preview page's recordings, for the frame and the bars.
     void AddRecording(int devId);
     const std::set<int>& Recordings() const { return m_recordingDevs; }
@@ -135,6 +163,13 @@ signals:
 
     void sigPausePreview();
     void sigContinuePreview();
+    void sigRefreshPreviewPage();
+    void sigSetPreviewPage(int pageNum);
+    void sigSwapPreview();
+    void sigSelPreviewArea(int devId);
+    void sigDevLogin(YK::Protocol::Device::Info devInfo);
+    void sigGetCloudRecordVideoList(YK::Protocol::Device::Info devInfo, QString date, QString accessToken,
+                                    int userId);
     void sigShowCpuHint();
     void sigUpdateUserDevList(int userId, QString token);
     void sigGetDevState(QList<DevListSystem::Group>& devList);
@@ -160,6 +195,49 @@ private:
     void InitMessageListPage();
     void InitMyFilePage();
     void InitTray();
+    // The device settings widgets the device-list page fills and the preview page lays out.
+    void InitDevInfoWidgets();
+
+    // Preview page (PreviewPage/).
+    void BuildPreviewToolbar();
+    void BuildPreviewPopups();
+    QWidget* BuildDevInfoPage();
+    void LoadDevHD();
+    void OnPreviewAreaModeChanged();
+    void OnPreviewFocusChanged();
+    void OnWindowPressed(int window);
+    void OnWindowDoubleClicked();
+    void OnPreviousPageClicked();
+    void OnNextPageClicked();
+    void OnRefreshPreviewPage();
+    void OnSetPreviewPage(int pageNum);
+    void OnPausePreview();
+    void OnContinuePreview();
+    void OnSwapPreview();
+    void OnSplitButtonClicked(int gridSize);
+    void OnFullScreenClicked();
+    void OnWindowMaximized(bool maximized);
+    void OnPreviewStackChanged(int page);
+    void OnPreviewTabChanged();
+    void OnPreviewStateReport(int window, int devId, int state);
+    void OnPreviewSound(int window, const YK::Protocol::Device::FrameData& frame);
+    void LockSplitButtons();
+    void OnSplitLockTimer();
+    void SelectSplitButton(int key);
+    void SyncDevicePlacement();
+    void UpdatePageBar();
+    // 1 when the device's last state report said online, else 0.
+    int DeviceOnlineState(int devId) const;
+    QString WindowTitleOf(int devId) const;
+    // Toolbar.
+    void OnModePopupButtonClicked(QYkWidget::IButton* button);
+    void OnModePopupHidden(QYkWidget::IButton* button);
+    void OnVolumeButtonClicked();
+    void OnVolumeChanged(int volume);
+    void OnToolHint(QWidget* tool, const QString& text, bool show);
+    void HidePreviewPopups();
+    SwitchModeWidget* PopupOf(QYkWidget::IButton* button) const;
+    void PlaceAbove(QWidget* popup, QWidget* anchor, int gap);
 
     // Application-modal, dialog flags, centred over the window, closed with it, shown.
     void PresentDialog(QYkWidget::Window* dialog);
@@ -213,23 +291,106 @@ private:
     QList<SqlSystem::Message> m_messageList;
 
     // Device-list page.
+    using LoginHelper = YK::Protocol::Device::LoginHelper;
+    QMap<int, LoginHelper::DeviceStat> m_devStateMap;  // device id -> last state report
     QList<DevListSystem::Group> m_devList;
     int m_devListTimerId = 0;
     int m_devStateTimerId = 0;
 
     // Preview page.
+    PreviewPageModel m_previewModel;
     QWidget* m_previewGrid = nullptr;
-    QList<PreviewWidget*> m_previewWidgets;
-    QMap<int, int> m_areaDevMap;  // window index -> device id
+    QYkWidget::GLayout* m_previewGridLayout = nullptr;
+    QWidget* m_previewToolbar = nullptr;
+    // The 25 windows, owned by m_previewGrid; index = window index.
+    QVector<PreviewWidget*> m_previewWindows;
+    std::unique_ptr<AudioOut> m_audioOut;
+    YK::Protocol::Device::Info m_selectedDevice;
+    QVariantMap m_customLayout;
+    bool m_reflowPages = false;
+    bool m_previewPaused = false;
+    bool m_dragArmed = false;
+    int m_dragTarget = -1;
+    bool m_fullScreen = false;
+    bool m_pageWasFull = false;
+    QMap<int, QYkWidget::IButton*> m_splitButtons;  // grid size 1..5, 6 the custom-layout button
+    int m_splitLockTimerId = 0;
     std::set<int> m_recordingDevs;
     QMap<int, int> m_recordingSeconds;  // device id -> seconds recorded
     QYkWidget::IButton* m_recordAllButton = nullptr;
     bool m_recordingAll = false;
     bool m_recordingsStopped = false;
-    bool m_isFullScreen = false;
     int m_buttonLockTimerId = 0;
     QList<QWidget*> m_lockedButtons;
     int m_recordClockTimerId = 0;
+    // Toolbar.
+    SwitchTButton* m_previewTabs = nullptr;
+    QWidget* m_pageBar = nullptr;
+    QYkWidget::IButton* m_prevPageButton = nullptr;
+    QYkWidget::IButton* m_nextPageButton = nullptr;
+    QYkWidget::Text* m_pageText = nullptr;
+    QYkWidget::TButton* m_qualityButton = nullptr;
+    QYkWidget::IButton* m_volumeButton = nullptr;
+    QYkWidget::IButton* m_fullScreenButton = nullptr;
+    QYkWidget::IButton* m_pauseButton = nullptr;
+    QYkWidget::IButton* m_screenshotButton = nullptr;
+    QYkWidget::IButton* m_recordButton = nullptr;
+    QYkWidget::IButton* m_talkButton = nullptr;
+    QYkWidget::IButton* m_displayModeButton = nullptr;
+    QYkWidget::IButton* m_installModeButton = nullptr;
+    QYkWidget::IButton* m_flipButton = nullptr;
+    QYkWidget::CheckBox* m_ptzBox = nullptr;
+    QYkWidget::IButton* m_lightButton = nullptr;
+    QYkWidget::IButton* m_colorButton = nullptr;
+    QList<QYkWidget::IButton*> m_toolButtons;
+    QList<QYkWidget::IButton*> m_popupButtons;
+    SwitchModeWidget* m_displayModes = nullptr;
+    SwitchModeWidget* m_displayModesFixed = nullptr;
+    SwitchModeWidget* m_installModes = nullptr;
+    SwitchModeWidget* m_lightModes = nullptr;
+    SwitchModeWidget* m_colorModes = nullptr;
+    VolumeWidget* m_volumeWidget = nullptr;
+    BtnBubHintWidget* m_hintBubble = nullptr;
+    TextHintWidget* m_escHint = nullptr;
+    TextHintWidget* m_recordMinHint = nullptr;
+    bool m_popupOpen = false;
+    bool m_volumeOpen = false;
+    int m_volume = 50;
+    bool m_recordButtonOn = false;
+    QMap<int, double> m_deviceVolume;
+    QMap<int, int> m_deviceLight;
+    QMap<int, int> m_deviceColour;
+    QMap<int, bool> m_ptzDevices;
+    QMap<int, int> m_windowInstallMode;
+    QMap<int, int> m_windowExpandMode;
+    QMap<int, bool> m_talkWindows;
+
+    // Device settings page (right stack page 1): the widgets the device-list page fills.
+    QYkWidget::TextInput* m_devNameInput = nullptr;
+    QYkWidget::TButton* m_formatButton = nullptr;
+    QYkWidget::TButton* m_changePwdButton = nullptr;
+    QYkWidget::CheckBox* m_alarmBox = nullptr;
+    QYkWidget::CheckBox* m_alarmSoundBox = nullptr;
+    QYkWidget::Text* m_alarmSoundText = nullptr;
+    QVector<QYkWidget::IButton*> m_periodSwitches;   // all day, daytime, night, custom
+    QVector<QYkWidget::Widget*> m_periodTags;
+    QVector<QYkWidget::Text*> m_periodTexts;
+    QVector<QYkWidget::IButton*> m_periodDeleteButtons;
+    QYkWidget::TButton* m_addPeriodButton = nullptr;
+    QYkWidget::TButton* m_devInfoBackButton = nullptr;
+    QYkWidget::ITButton* m_devInfoSaveButton = nullptr;
+    // Laid out and held by the page; the device-list page fills and reads them.
+    QYkWidget::Text* m_devIdText = nullptr;
+    QYkWidget::Text* m_devUserText = nullptr;
+    QYkWidget::Text* m_capacityText = nullptr;
+    QYkWidget::Text* m_softwareText = nullptr;
+    QYkWidget::Text* m_hardwareText = nullptr;
+    QYkWidget::CheckBox* m_autoRecordBox = nullptr;
+    QYkWidget::CheckBox* m_alarmRecordBox = nullptr;
+    QYkWidget::CheckBox* m_recordAudioBox = nullptr;
+    QYkWidget::Text* m_alarmPeriodLabel = nullptr;
+    QVector<QYkWidget::Text*> m_periodLabels;
+    QYkWidget::Text* m_periodLimitLabel = nullptr;
 
     // Workers, in build order; destroyed in reverse.
     std::unique_ptr<LoginManager> m_loginManager;

@@ -2,7 +2,6 @@
 // placeholder at its stack index. Each page's own file replaces its builder here.
 #include "MainView.h"
 
-#include "SharedState.h"
 
 #include "widgets/TitleBar.h"
 
@@ -33,21 +32,10 @@ void MainView::InitLeftBar() {}
 
 void MainView::InitDevListPage()
 {
+    InitDevInfoWidgets();
     m_leftStack = new QStackedLayout;
     m_leftStack->addWidget(EmptyPage(QStringLiteral("devListPage")));
     static_cast<QHBoxLayout*>(m_homeContainer->layout())->addLayout(m_leftStack);
-}
-
-void MainView::InitPreviewPage()
-{
-    m_rightStack = new QStackedLayout;
-    m_previewGrid = EmptyPage(QStringLiteral("previewPage"));
-    m_rightStack->addWidget(m_previewGrid);
-    m_rightStack->addWidget(EmptyPage(QStringLiteral("devInfoPage")));
-    static_cast<QHBoxLayout*>(m_homeContainer->layout())->addLayout(m_rightStack, 1);
-    connect(m_rightStack, &QStackedLayout::currentChanged, this,
-            [](int index) { g_cardPlaybackShown = index == CardPlaybackPage; });
-    m_recordClockTimerId = startTimer(1000);
 }
 
 void MainView::InitPlaybackPage()

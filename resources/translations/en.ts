@@ -593,6 +593,25 @@
     </message>
 </context>
 <context>
+    <name>DownloadView</name>
+    <message>
+        <source>下载管理</source>
+        <translation>Download Manager</translation>
+    </message>
+    <message>
+        <source>暂无下载记录!</source>
+        <translation>No download records!</translation>
+    </message>
+    <message>
+        <source>一键清除</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>等待中</source>
+        <translation>Waiting</translation>
+    </message>
+</context>
+<context>
     <name>PlayProgressBar</name>
     <message>
         <source>00:00</source>
@@ -1166,6 +1185,205 @@
     <message>
         <source>中国大陆</source>
         <translation>Mainland China</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewPage</name>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>卡回放</source>
+        <translation>Card Playback</translation>
+    </message>
+    <message>
+        <source>云录像</source>
+        <translation>Cloud Video</translation>
+    </message>
+    <message>
+        <source>第%1页/共%2页</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>标清</source>
+        <translation>SD</translation>
+    </message>
+    <message>
+        <source>高清</source>
+        <translation>HD</translation>
+    </message>
+    <message>
+        <source>暂停/双击全部暂停</source>
+        <translation>Pause / double-click to pause all</translation>
+    </message>
+    <message>
+        <source>截图</source>
+        <translation>Screenshot</translation>
+    </message>
+    <message>
+        <source>录像</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>语音对讲</source>
+        <translation>Intercom</translation>
+    </message>
+    <message>
+        <source>显示模式</source>
+        <translation>Display Mode</translation>
+    </message>
+    <message>
+        <source>安装模式</source>
+        <translation>Installation Mode</translation>
+    </message>
+    <message>
+        <source>画面反转</source>
+        <translation>Flip Picture</translation>
+    </message>
+    <message>
+        <source>云台控制</source>
+        <translation>PTZ Control</translation>
+    </message>
+    <message>
+        <source>灯光模式</source>
+        <translation>Light Mode</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>Color Mode</translation>
+    </message>
+    <message>
+        <source>开灯</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>关灯</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>全彩</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>黑白</source>
+        <translation>B/W</translation>
+    </message>
+    <message>
+        <source>按下键盘Esc键退出全屏</source>
+        <translation>Press Esc to exit full screen</translation>
+    </message>
+    <message>
+        <source>未录制满10秒无法暂停录像!</source>
+        <translation>Recordings under 10 seconds cannot be stopped!</translation>
+    </message>
+    <message>
+        <source>格式化</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>修改设备密码</source>
+        <translation>Change Device Password</translation>
+    </message>
+    <message>
+        <source>报警提示音</source>
+        <translation>Alarm Sound</translation>
+    </message>
+    <message>
+        <source>添加时间段</source>
+        <translation>Add Period</translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>(空)</source>
+        <translation>(Empty)</translation>
+    </message>
+    <message>
+        <source>报警时间段:</source>
+        <translation>Alarm period:</translation>
+    </message>
+    <message>
+        <source>全天候报警 (24小时)</source>
+        <translation>All day (24 hours)</translation>
+    </message>
+    <message>
+        <source>白天报警 (08:00-20:00)</source>
+        <translation>Daytime (08:00-20:00)</translation>
+    </message>
+    <message>
+        <source>晚上报警 (20:00-08:00)</source>
+        <translation>Night (20:00-08:00)</translation>
+    </message>
+    <message>
+        <source>自定义时间段</source>
+        <translation>Custom periods</translation>
+    </message>
+    <message>
+        <source>(最多添加三个时间段)</source>
+        <translation>(at most three periods)</translation>
+    </message>
+    <message>
+        <source>设备信息</source>
+        <translation>Device Information</translation>
+    </message>
+    <message>
+        <source>设备名称</source>
+        <translation>Device Name</translation>
+    </message>
+    <message>
+        <source>设备ID:</source>
+        <translation>Device ID:</translation>
+    </message>
+    <message>
+        <source>用户名:</source>
+        <translation>User name:</translation>
+    </message>
+    <message>
+        <source>剩余容量/总容量:</source>
+        <translation>Free / total capacity:</translation>
+    </message>
+    <message>
+        <source>当前软件版本:</source>
+        <translation>Software version:</translation>
+    </message>
+    <message>
+        <source>当前硬件版本:</source>
+        <translation>Hardware version:</translation>
+    </message>
+    <message>
+        <source>录像设置</source>
+        <translation>Recording Settings</translation>
+    </message>
+    <message>
+        <source>自动录像 (24小时全天候录制)</source>
+        <translation>Record around the clock (24 hours)</translation>
+    </message>
+    <message>
+        <source>报警录制</source>
+        <translation>Record on alarm</translation>
+    </message>
+    <message>
+        <source>开启录像音频</source>
+        <translation>Record sound</translation>
+    </message>
+    <message>
+        <source>报警设置</source>
+        <translation>Alarm Settings</translation>
+    </message>
+    <message>
+        <source>开启报警</source>
+        <translation>Alarm on</translation>
     </message>
 </context>
 </TS>

@@ -146,6 +146,32 @@ void SwitchModeWidget::SelectButton(int index)
     m_emitPending = true;
 }
 
+void SwitchModeWidget::SelectNone()
+{
+    if (m_form == kTextForm) {
+        m_currentIndex = -1;
+        for (QYkWidget::TButton* button : m_textButtons) {
+            button->SetColors(m_normalColors);
+            button->SetFlat(true, false);
+        }
+    } else {
+        for (QYkWidget::CheckBox* box : m_checkBoxes)
+            if (box->IsChecked())
+                box->SetChecked(false);
+    }
+    m_emitPending = true;
+}
+
+int SwitchModeWidget::SelectedButton() const
+{
+    if (m_form == kTextForm)
+        return m_currentIndex >= 0 && m_currentIndex < m_textButtons.size() ? m_currentIndex : -1;
+    for (int i = 0; i < m_checkBoxes.size(); ++i)
+        if (m_checkBoxes[i]->IsChecked())
+            return i;
+    return -1;
+}
+
 void SwitchModeWidget::SetButtonSize(int hMargin, int spacing, int vMargin)
 {
     m_hMargin = hMargin;

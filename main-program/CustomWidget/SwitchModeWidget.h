@@ -32,6 +32,10 @@ public:
 
     // Marks the option as current without reporting it; an index out of range is ignored.
     void SelectButton(int index);
+    // Marks no option, for a current value the panel has no option for; any choice is reported.
+    void SelectNone();
+    // The marked option, -1 when none.
+    int SelectedButton() const;
     // Fixes the panel size from the margins, the spacing and the buttons.
     void SetButtonSize(int hMargin, int spacing, int vMargin);
     void SetButtonRadius(int r);

@@ -68,6 +68,7 @@ void MainView::SetDevRefreshInterval(int ms)
 
 void MainView::InitDevListPage()
 {
+    InitDevInfoWidgets();
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("devListColumn"));
     column->setFixedWidth(190);
@@ -90,14 +91,6 @@ void MainView::InitDevListPage()
     m_noticeHint->SetHint(QStringLiteral(":/UI/tiips_icon_cancel.png"), tr("连接失败!"));
     m_noticeHint->SetDuration(3000);
     m_noticeHint->hide();
-    m_devInfoBackButton = new QYkWidget::TButton(tr("返回"), this);
-    m_devInfoSaveButton = new QYkWidget::TButton(tr("保存"), this);
-    m_devInfoBackButton->move(width() - 120, 80);
-    m_devInfoSaveButton->move(width() - 240, 80);
-    for (QWidget* button : {m_devInfoBackButton, m_devInfoSaveButton}) {
-        button->raise();
-        button->hide();
-    }
     m_devListStack->setCurrentIndex(0);
 
     // The rows ask the preview page and the playback page what their device menu offers.

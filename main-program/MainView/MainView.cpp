@@ -1,6 +1,7 @@
 #include "MainView.h"
 
 #include "AudioInput.h"
+#include "AudioOut.h"
 #include "DevHD.h"
 #include "DevStateSystem.h"
 #include "IntercomSystem.h"
@@ -137,9 +138,9 @@ void MainView::SaveState()
     if (m_devListSystem)
         m_devListSystem->setDevList(m_devList);
     // Only a window that shows a device adds it.
-    const auto focused = m_areaDevMap.constFind(m_curPreviewAreaFocus);
-    if (focused != m_areaDevMap.constEnd() && focused.value() != 0)
-        g_devHD.insert(focused.value(), true);
+    const int focusedDevice = m_previewModel.DeviceAt(m_curPreviewAreaFocus);
+    if (focusedDevice != 0)
+        g_devHD.insert(focusedDevice, true);
     const QString prefix = QStringLiteral("devices/%1/").arg(m_userId);
     QStringList hd;
     for (auto it = g_devHD.constBegin(); it != g_devHD.constEnd(); ++it)
@@ -183,8 +184,6 @@ void MainView::PresentDialog(QYkWidget::Window* dialog)
     dialog->show();
 }
 
-void MainView::RefreshPreviewArea() {}
-
 void MainView::AddRecording(int devId)
 {
     m_recordingDevs.insert(devId);
@@ -215,6 +214,8 @@ void MainView::timerEvent(QTimerEvent* event)
         killTimer(m_buttonLockTimerId);
         m_buttonLockTimerId = 0;
     }
+    if (id == m_splitLockTimerId && id != 0)
+        OnSplitLockTimer();
     if (id == m_recordClockTimerId && id != 0)
         for (int devId : m_recordingDevs)
             ++m_recordingSeconds[devId];

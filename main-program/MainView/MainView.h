@@ -5,6 +5,7 @@
 // each keeps its state in this window. GUI thread only.
 #include "CpuLoadWatch.h"
 #include "DevListSystem.h"
+#include "PreviewPageModel.h"
 #include "SqlSystem.h"
 #include "deviceinfo/DeviceInfo.h"
 #include "login/LoginHelper.h"
@@ -12,27 +13,33 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QSet>
 #include <QSettings>
 #include <QSharedPointer>
 #include <QString>
 #include <QSystemTrayIcon>
+#include <QVariantMap>
+#include <QVector>
 
 #include <functional>
 #include <memory>
 #include <set>
 
-using YK::Protocol::Device::LoginHelper;
-
+class AccountView;
 class AddDevHint;
 class AudioInput;
+class AudioOut;
+class BtnBubHintWidget;
 class CpuHintView;
 class DelDevView;
 class DevListWidget;
 class DevStateSystem;
 class IntercomSystem;
+class LeftBtnHintWidget;
 class LoadingWidget;
 class LoginManager;
+class NumHintWidget;
 class PowerEvents;
 class PreviewManager;
 class PreviewWidget;
@@ -44,15 +51,22 @@ class QVBoxLayout;
 class ReLoginView;
 class SaveFileSystem;
 class SharedWord;
+class SwitchModeWidget;
+class SwitchTButton;
 class SystemMenu;
 class TextHintWidget;
 class UpdateSystem;
+class VolumeWidget;
 
 namespace QYkWidget {
+class CheckBox;
+class GLayout;
 class IButton;
 class ITButton;
 class TButton;
+class Text;
 class TextInput;
+class TitleBar;
 class Widget;
 }  // namespace QYkWidget
 
@@ -122,6 +136,18 @@ public:
     SystemMenu* TrayMenu() const { return m_trayMenu; }
     QSharedPointer<ReLoginView> ReLoginDialog() const { return m_reLoginView; }
     QSharedPointer<DelDevView> QuestionDialog() const { return m_questionView; }
+    // The preview page, for the pages that build on it and for tests.
+    PreviewPageModel& PreviewModel() { return m_previewModel; }
+    const QVector<PreviewWidget*>& PreviewWindows() const { return m_previewWindows; }
+    LoginManager* Logins() const { return m_loginManager.get(); }
+    // GUI thread. Replaces the page's sound output (tests give one with their own ports).
+    void SetAudioOut(std::unique_ptr<AudioOut> audioOut);
+    // GUI thread. Lays the page out by a custom layout and spreads the devices over its pages;
+    // a layout the page cannot show leaves the arrangement as it is and returns false.
+    bool ApplyCustomLayout(const QVariantMap& layout);
+    // GUI thread. A device's window drew its first picture: it counts as showing video and the
+    // toolbar follows the focus.
+    void MarkPreviewVideo(int window);
     // The preview page's recordings, for the frame and the bars.
     void AddRecording(int devId);
     const std::set<int>& Recordings() const { return m_recordingDevs; }
@@ -158,6 +184,13 @@ signals:
 
     void sigPausePreview();
     void sigContinuePreview();
+    void sigRefreshPreviewPage();
+    void sigSetPreviewPage(int pageNum);
+    void sigSwapPreview();
+    void sigSelPreviewArea(int devId);
+    void sigDevLogin(YK::Protocol::Device::Info devInfo);
+    void sigGetCloudRecordVideoList(YK::Protocol::Device::Info devInfo, QString date, QString accessToken,
+                                    int userId);
     void sigShowCpuHint();
     void sigUpdateUserDevList(int userId, QString token);
     void sigGetDevState(QList<DevListSystem::Group>& devList);
@@ -169,6 +202,14 @@ signals:
     void sigSetDevicePwd(int devId, QString oldUsername, QString oldPassword, QString username, QString password);
     void sigUnbindDevice(int userId, QString token, int devId);
     void sigManualBindUserDev(int userId, QString token, YK::Protocol::Device::Info& devInfo);
+
+    // Bars: the pages' reloads that the left bar asks for.
+    void sigGetMessageList(int pageNum);
+    void sigSelectFromId(int deviceId, int pageNum);
+    void sigGetMessageIdList();
+    void sigGetMyPicList();
+    void sigGetMyVideoList();
+    void sigGetCloudDevList(QString token, int userId);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -191,6 +232,49 @@ private:
     void InitMessageListPage();
     void InitMyFilePage();
     void InitTray();
+    // The device settings widgets the device-list page fills and the preview page lays out.
+    void InitDevInfoWidgets();
+
+    // Preview page (PreviewPage/).
+    void BuildPreviewToolbar();
+    void BuildPreviewPopups();
+    QWidget* BuildDevInfoPage();
+    void LoadDevHD();
+    void OnPreviewAreaModeChanged();
+    void OnPreviewFocusChanged();
+    void OnWindowPressed(int window);
+    void OnWindowDoubleClicked();
+    void OnPreviousPageClicked();
+    void OnNextPageClicked();
+    void OnRefreshPreviewPage();
+    void OnSetPreviewPage(int pageNum);
+    void OnPausePreview();
+    void OnContinuePreview();
+    void OnSwapPreview();
+    void OnSplitButtonClicked(int gridSize);
+    void OnFullScreenClicked();
+    void OnWindowMaximized(bool maximized);
+    void OnPreviewStackChanged(int page);
+    void OnPreviewTabChanged();
+    void OnPreviewStateReport(int window, int devId, int state);
+    void OnPreviewSound(int window, const YK::Protocol::Device::FrameData& frame);
+    void LockSplitButtons();
+    void OnSplitLockTimer();
+    void SelectSplitButton(int key);
+    void SyncDevicePlacement();
+    void UpdatePageBar();
+    // 1 when the device's last state report said online, else 0.
+    int DeviceOnlineState(int devId) const;
+    QString WindowTitleOf(int devId) const;
+    // Toolbar.
+    void OnModePopupButtonClicked(QYkWidget::IButton* button);
+    void OnModePopupHidden(QYkWidget::IButton* button);
+    void OnVolumeButtonClicked();
+    void OnVolumeChanged(int volume);
+    void OnToolHint(QWidget* tool, const QString& text, bool show);
+    void HidePreviewPopups();
+    SwitchModeWidget* PopupOf(QYkWidget::IButton* button) const;
+    void PlaceAbove(QWidget* popup, QWidget* anchor, int gap);
 
     // Device-list page (DevListPage.cpp).
     QWidget* BuildDevListPane();
@@ -203,7 +287,7 @@ private:
     // group's expand flag changed.
     void CommitDevList();
     void RebuildDevIdMap();
-    void OnDevStateOne(int devId, LoginHelper::DeviceStat& state);
+    void OnDevStateOne(int devId, YK::Protocol::Device::LoginHelper::DeviceStat& state);
     void OnDevStateAll();
     void OnDevSearch();
     void OnDevTreePressed();
@@ -216,6 +300,9 @@ private:
     void PresentDialog(QYkWidget::Window* dialog);
     // The recording question; then() runs after the user agreed and the recordings stopped.
     void AskToStopRecordings(std::function<void()> then);
+    // The recording question itself: a shown one is raised instead. onSure runs on "确定";
+    // onNoAnswer when the question closes any other way.
+    void AskRecordingQuestion(std::function<void()> onSure, std::function<void()> onNoAnswer = {});
     void HandOverToLogin(HandOverKind kind);
     // The first steps of the destructor: list, HD set, nicknames, the store written out.
     void SaveState();
@@ -228,6 +315,38 @@ private:
     void OnShowCpuHint();
     void OnSuspend();
     void OnResume();
+
+    // Bars.
+    enum LeftBarEntry { LeftHome, LeftMessages, LeftFiles, LeftCloud, LeftSettings, LeftBarEntryCount };
+    void OnLeftBarButtonClicked();
+    void OnLeftBarButtonHover(bool isShow);
+    void UpdateLeftBarColors();
+    int LeftBarIndexOf(QObject* button) const;
+    void ShowHomePages();
+    void ShowMessagePage();
+    void ShowMyFilePage();
+    // Enters the cloud page, or asks first while recordings run; previous is the entry that
+    // gets the selection back when the switch does not happen.
+    void OpenCloudPage(int previous);
+    void OnCloudPageConfirmed(int previous);
+    void EnterCloudPage();
+    // The preview page's hint that a recording under 10 seconds cannot stop yet.
+    void ShowRecordMinHint();
+    void OnUserButtonClicked();
+    void OnAccountPanelClosed();
+    void SetUserButtonOpenColors(bool open);
+    void OnCloseButton();
+    void OnCloseConfirmed();
+    // Ends the playing of every preview window that shows a device.
+    void StopPreviewWindows();
+    void PlaceDownloadBadge();
+    // The download manager: shows it, cancels every download, and the badge's count of
+    // unfinished downloads.
+    void ShowDownloadView();
+    void ClearDownloads();
+    void SetDownloadCount(int count);
+
+    friend class BarsFixture;
 
     // Frame.
     const int m_userId;
@@ -264,10 +383,11 @@ private:
     QList<SqlSystem::Message> m_messageList;
 
     // Device-list page.
+    using LoginHelper = YK::Protocol::Device::LoginHelper;
+    QMap<int, LoginHelper::DeviceStat> m_devStateMap;  // device id -> last state report
     QList<DevListSystem::Group> m_devList;
     int m_devListTimerId = 0;
     int m_devStateTimerId = 0;
-    QMap<int, LoginHelper::DeviceStat> m_devStateMap;  // device id -> last state report
     QMap<int, YK::Protocol::Device::Info> m_devIdMap;  // one record per device id
     int m_treeScrollValue = 0;
     bool m_expandOnly = false;  // the next devListChanged only saves a group's expand flag
@@ -284,22 +404,123 @@ private:
     TextHintWidget* m_devSearchEndHint = nullptr;
     LoadingWidget* m_loadingWidget = nullptr;
     AddDevHint* m_noticeHint = nullptr;
-    QYkWidget::TButton* m_devInfoBackButton = nullptr;
-    QYkWidget::TButton* m_devInfoSaveButton = nullptr;
 
     // Preview page.
+    PreviewPageModel m_previewModel;
     QWidget* m_previewGrid = nullptr;
-    QList<PreviewWidget*> m_previewWidgets;
-    QMap<int, int> m_areaDevMap;  // window index -> device id
+    QYkWidget::GLayout* m_previewGridLayout = nullptr;
+    QWidget* m_previewToolbar = nullptr;
+    // The 25 windows, owned by m_previewGrid; index = window index.
+    QVector<PreviewWidget*> m_previewWindows;
+    std::unique_ptr<AudioOut> m_audioOut;
+    YK::Protocol::Device::Info m_selectedDevice;
+    QVariantMap m_customLayout;
+    bool m_reflowPages = false;
+    bool m_previewPaused = false;
+    bool m_dragArmed = false;
+    int m_dragTarget = -1;
+    bool m_fullScreen = false;
+    bool m_pageWasFull = false;
+    QMap<int, QYkWidget::IButton*> m_splitButtons;  // grid size 1..5, 6 the custom-layout button
+    int m_splitLockTimerId = 0;
     std::set<int> m_recordingDevs;
     QMap<int, int> m_recordingSeconds;  // device id -> seconds recorded
     QYkWidget::IButton* m_recordAllButton = nullptr;
     bool m_recordingAll = false;
     bool m_recordingsStopped = false;
-    bool m_isFullScreen = false;
     int m_buttonLockTimerId = 0;
     QList<QWidget*> m_lockedButtons;
     int m_recordClockTimerId = 0;
+    // Toolbar.
+    SwitchTButton* m_previewTabs = nullptr;
+    QWidget* m_pageBar = nullptr;
+    QYkWidget::IButton* m_prevPageButton = nullptr;
+    QYkWidget::IButton* m_nextPageButton = nullptr;
+    QYkWidget::Text* m_pageText = nullptr;
+    QYkWidget::TButton* m_qualityButton = nullptr;
+    QYkWidget::IButton* m_volumeButton = nullptr;
+    QYkWidget::IButton* m_fullScreenButton = nullptr;
+    QYkWidget::IButton* m_pauseButton = nullptr;
+    QYkWidget::IButton* m_screenshotButton = nullptr;
+    QYkWidget::IButton* m_recordButton = nullptr;
+    QYkWidget::IButton* m_talkButton = nullptr;
+    QYkWidget::IButton* m_displayModeButton = nullptr;
+    QYkWidget::IButton* m_installModeButton = nullptr;
+    QYkWidget::IButton* m_flipButton = nullptr;
+    QYkWidget::CheckBox* m_ptzBox = nullptr;
+    QYkWidget::IButton* m_lightButton = nullptr;
+    QYkWidget::IButton* m_colorButton = nullptr;
+    QList<QYkWidget::IButton*> m_toolButtons;
+    QList<QYkWidget::IButton*> m_popupButtons;
+    SwitchModeWidget* m_displayModes = nullptr;
+    SwitchModeWidget* m_displayModesFixed = nullptr;
+    SwitchModeWidget* m_installModes = nullptr;
+    SwitchModeWidget* m_lightModes = nullptr;
+    SwitchModeWidget* m_colorModes = nullptr;
+    VolumeWidget* m_volumeWidget = nullptr;
+    BtnBubHintWidget* m_hintBubble = nullptr;
+    TextHintWidget* m_escHint = nullptr;
+    TextHintWidget* m_recordMinHint = nullptr;
+    bool m_popupOpen = false;
+    bool m_volumeOpen = false;
+    int m_volume = 50;
+    bool m_recordButtonOn = false;
+    QMap<int, double> m_deviceVolume;
+    QMap<int, int> m_deviceLight;
+    QMap<int, int> m_deviceColour;
+    QMap<int, bool> m_ptzDevices;
+    QMap<int, int> m_windowInstallMode;
+    QMap<int, int> m_windowExpandMode;
+    QMap<int, bool> m_talkWindows;
+
+    // Device settings page (right stack page 1): the widgets the device-list page fills.
+    QYkWidget::TextInput* m_devNameInput = nullptr;
+    QYkWidget::TButton* m_formatButton = nullptr;
+    QYkWidget::TButton* m_changePwdButton = nullptr;
+    QYkWidget::CheckBox* m_alarmBox = nullptr;
+    QYkWidget::CheckBox* m_alarmSoundBox = nullptr;
+    QYkWidget::Text* m_alarmSoundText = nullptr;
+    QVector<QYkWidget::IButton*> m_periodSwitches;   // all day, daytime, night, custom
+    QVector<QYkWidget::Widget*> m_periodTags;
+    QVector<QYkWidget::Text*> m_periodTexts;
+    QVector<QYkWidget::IButton*> m_periodDeleteButtons;
+    QYkWidget::TButton* m_addPeriodButton = nullptr;
+    QYkWidget::TButton* m_devInfoBackButton = nullptr;
+    QYkWidget::ITButton* m_devInfoSaveButton = nullptr;
+    // Laid out and held by the page; the device-list page fills and reads them.
+    QYkWidget::Text* m_devIdText = nullptr;
+    QYkWidget::Text* m_devUserText = nullptr;
+    QYkWidget::Text* m_capacityText = nullptr;
+    QYkWidget::Text* m_softwareText = nullptr;
+    QYkWidget::Text* m_hardwareText = nullptr;
+    QYkWidget::CheckBox* m_autoRecordBox = nullptr;
+    QYkWidget::CheckBox* m_alarmRecordBox = nullptr;
+    QYkWidget::CheckBox* m_recordAudioBox = nullptr;
+    QYkWidget::Text* m_alarmPeriodLabel = nullptr;
+    QVector<QYkWidget::Text*> m_periodLabels;
+    QYkWidget::Text* m_periodLimitLabel = nullptr;
+
+    // Bars.
+    struct LeftBarCell {
+        QYkWidget::IButton* button;
+        QYkWidget::Widget* cell;
+    };
+    QList<LeftBarCell> m_leftBarCells;
+    QPointer<LeftBtnHintWidget> m_leftBarHint;
+    QYkWidget::IButton* m_downloadButton = nullptr;
+    NumHintWidget* m_downloadBadge = nullptr;
+    QYkWidget::CheckBox* m_userIcon = nullptr;
+    QYkWidget::TButton* m_userNameButton = nullptr;
+    QYkWidget::TitleBar* m_windowButtons = nullptr;
+    QPointer<AccountView> m_accountView;
+    bool m_accountViewOpen = false;
+    // Message page state the left bar reads: the unread badge, the device filter (empty: all
+    // devices) and the shown page number.
+    NumHintWidget* m_unreadBadge = nullptr;
+    QString m_messageFilter;
+    int m_messagePageNum = 1;
+    // Saved-files page stack: pictures, recordings, no pictures, no recordings.
+    QStackedLayout* m_myFileStack = nullptr;
 
     // Workers, in build order; destroyed in reverse.
     std::unique_ptr<LoginManager> m_loginManager;

@@ -2,9 +2,6 @@
 // placeholder at its stack index. Each page's own file replaces its builder here.
 #include "MainView.h"
 
-#include "SharedState.h"
-
-#include "widgets/TitleBar.h"
 
 #include <QHBoxLayout>
 #include <QStackedLayout>
@@ -19,28 +16,6 @@ QWidget* EmptyPage(const QString& name)
 }
 }  // namespace
 
-void MainView::InitTopBar()
-{
-    auto* bar = new QYkWidget::TitleBar(QStringLiteral("Vyr"), 14, 16, QStringLiteral(":/UI/top_btn_minimizes.png"),
-                                        QString(), QString(), QStringLiteral(":/UI/top_btn_close.png"), 8, this);
-    bar->setObjectName(QStringLiteral("topBar"));
-    AddMoveWidget(bar);
-    connect(bar, &QYkWidget::TitleBar::sigClose, this, &QWidget::close);
-    m_mainLayout->addWidget(bar);
-}
-
-void MainView::InitLeftBar() {}
-
-void MainView::InitPreviewPage()
-{
-    m_rightStack = new QStackedLayout;
-    m_previewGrid = EmptyPage(QStringLiteral("previewPage"));
-    m_rightStack->addWidget(m_previewGrid);
-    m_rightStack->addWidget(EmptyPage(QStringLiteral("devInfoPage")));
-    static_cast<QHBoxLayout*>(m_homeContainer->layout())->addLayout(m_rightStack, 1);
-    connect(m_rightStack, &QStackedLayout::currentChanged, this,
-            [](int index) { g_cardPlaybackShown = index == CardPlaybackPage; });
-    m_recordClockTimerId = startTimer(1000);
 }
 
 void MainView::InitPlaybackPage()

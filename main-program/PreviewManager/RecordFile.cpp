@@ -21,8 +21,16 @@ using YK::Protocol::Device::IsAudioFrame;
 using YK::Protocol::Device::IsVideoFrame;
 using YK::Utility::MP4Writter;
 
-// The writer's audio type for a device audio frame, 0 for none.
-int AudioTypeOf(int frameType)
+const unsigned char* Bytes(const FrameData& frame)
+{
+    return reinterpret_cast<const unsigned char*>(frame.data.data());
+}
+
+}  // namespace
+
+namespace RecordFile {
+
+int WriterAudioType(int frameType)
 {
     switch (frameType) {
     case 21:
@@ -37,15 +45,6 @@ int AudioTypeOf(int frameType)
         return 0;
     }
 }
-
-const unsigned char* Bytes(const FrameData& frame)
-{
-    return reinterpret_cast<const unsigned char*>(frame.data.data());
-}
-
-}  // namespace
-
-namespace RecordFile {
 
 QString Name(const QString& folder, int devId, const QDateTime& startTime)
 {
@@ -80,7 +79,7 @@ bool Write(const QString& path, const QList<FrameData>& frames, const RecordPano
         }
         const bool video = IsVideoFrame(frame.type);
         if (firstAudio && !video) {
-            const int audioType = AudioTypeOf(frame.type);
+            const int audioType = WriterAudioType(frame.type);
             if (audioType == 0) {
                 qCDebug(lcRecordFrames) << "isFirstA v.type" << frame.type;
                 continue;

@@ -7,6 +7,9 @@
 
 namespace RecordFile {
 
+// Any thread. The MP4 writer's audio type for a device audio frame type, 0 for other types.
+int WriterAudioType(int frameType);
+
 // Any thread. "<folder><devId>_<yyyy-MM-dd_hh-mm-ss>.mp4", numbered when taken.
 QString Name(const QString& folder, int devId, const QDateTime& startTime);
 

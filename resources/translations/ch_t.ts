@@ -103,6 +103,227 @@
     </message>
 </context>
 <context>
+    <name>TFPlaybackVideoList</name>
+    <message>
+        <source>暂无录像!</source>
+        <translation>暫無錄像!</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewPage</name>
+    <message>
+        <source>预览</source>
+        <translation>預覽</translation>
+    </message>
+    <message>
+        <source>卡回放</source>
+        <translation>卡回放</translation>
+    </message>
+    <message>
+        <source>云录像</source>
+        <translation>雲錄影</translation>
+    </message>
+    <message>
+        <source>第%1页/共%2页</source>
+        <translation>第%1頁/共%2頁</translation>
+    </message>
+    <message>
+        <source>标清</source>
+        <translation>標清</translation>
+    </message>
+    <message>
+        <source>高清</source>
+        <translation>高清</translation>
+    </message>
+    <message>
+        <source>暂停/双击全部暂停</source>
+        <translation>暫停/雙擊全部暫停</translation>
+    </message>
+    <message>
+        <source>截图</source>
+        <translation>截圖</translation>
+    </message>
+    <message>
+        <source>录像</source>
+        <translation>錄影</translation>
+    </message>
+    <message>
+        <source>语音对讲</source>
+        <translation>語音對講</translation>
+    </message>
+    <message>
+        <source>显示模式</source>
+        <translation>顯示模式</translation>
+    </message>
+    <message>
+        <source>安装模式</source>
+        <translation>安裝模式</translation>
+    </message>
+    <message>
+        <source>画面反转</source>
+        <translation>畫面反轉</translation>
+    </message>
+    <message>
+        <source>云台控制</source>
+        <translation>雲台控制</translation>
+    </message>
+    <message>
+        <source>灯光模式</source>
+        <translation>燈光模式</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>色彩模式</translation>
+    </message>
+    <message>
+        <source>开灯</source>
+        <translation>開燈</translation>
+    </message>
+    <message>
+        <source>关灯</source>
+        <translation>關燈</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>全彩</source>
+        <translation>全彩</translation>
+    </message>
+    <message>
+        <source>黑白</source>
+        <translation>黑白</translation>
+    </message>
+    <message>
+        <source>按下键盘Esc键退出全屏</source>
+        <translation>按下鍵盤Esc鍵退出全屏</translation>
+    </message>
+    <message>
+        <source>未录制满10秒无法暂停录像!</source>
+        <translation>未錄製滿10秒無法暫停錄影!</translation>
+    </message>
+    <message>
+        <source>格式化</source>
+        <translation>格式化</translation>
+    </message>
+    <message>
+        <source>修改设备密码</source>
+        <translation>修改設備密碼</translation>
+    </message>
+    <message>
+        <source>报警提示音</source>
+        <translation>報警提示音</translation>
+    </message>
+    <message>
+        <source>添加时间段</source>
+        <translation>添加時間段</translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>(空)</source>
+        <translation>(空)</translation>
+    </message>
+    <message>
+        <source>报警时间段:</source>
+        <translation>報警時間段:</translation>
+    </message>
+    <message>
+        <source>全天候报警 (24小时)</source>
+        <translation>全天候報警 (24小時)</translation>
+    </message>
+    <message>
+        <source>白天报警 (08:00-20:00)</source>
+        <translation>白天報警 (08:00-20:00)</translation>
+    </message>
+    <message>
+        <source>晚上报警 (20:00-08:00)</source>
+        <translation>晚上報警 (20:00-08:00)</translation>
+    </message>
+    <message>
+        <source>自定义时间段</source>
+        <translation>自定義時間段</translation>
+    </message>
+    <message>
+        <source>(最多添加三个时间段)</source>
+        <translation>(最多添加三個時間段)</translation>
+    </message>
+    <message>
+        <source>设备信息</source>
+        <translation>設備信息</translation>
+    </message>
+    <message>
+        <source>设备名称</source>
+        <translation>設備名稱</translation>
+    </message>
+    <message>
+        <source>设备ID:</source>
+        <translation>設備ID:</translation>
+    </message>
+    <message>
+        <source>用户名:</source>
+        <translation>用戶名:</translation>
+    </message>
+    <message>
+        <source>剩余容量/总容量:</source>
+        <translation>剩餘容量/總容量:</translation>
+    </message>
+    <message>
+        <source>当前软件版本:</source>
+        <translation>當前軟件版本:</translation>
+    </message>
+    <message>
+        <source>当前硬件版本:</source>
+        <translation>當前硬件版本:</translation>
+    </message>
+    <message>
+        <source>录像设置</source>
+        <translation>錄影設置</translation>
+    </message>
+    <message>
+        <source>自动录像 (24小时全天候录制)</source>
+        <translation>自動錄影 (24小時全天候錄製)</translation>
+    </message>
+    <message>
+        <source>报警录制</source>
+        <translation>報警錄製</translation>
+    </message>
+    <message>
+        <source>开启录像音频</source>
+        <translation>開啟錄影音頻</translation>
+    </message>
+    <message>
+        <source>报警设置</source>
+        <translation>報警設置</translation>
+    </message>
+    <message>
+        <source>开启报警</source>
+        <translation>開啟報警</translation>
+    </message>
+</context>
+<context>
+    <name>Mp4DisplayWidget</name>
+    <message>
+        <source>mp4播放</source>
+        <translation>mp4播放</translation>
+    </message>
+    <message>
+        <source>截图完成!</source>
+        <translation>截圖完成!</translation>
+    </message>
+    <message>
+        <source>截图完成!已保存至文件</source>
+        <translation>截圖完成!已保存至檔案</translation>
+    </message>
+</context>
+<context>
     <name>MainView</name>
     <message>
         <source>搜索设备</source>
@@ -123,14 +344,6 @@
     <message>
         <source>连接失败!</source>
         <translation>連接失敗!</translation>
-    </message>
-    <message>
-        <source>返回</source>
-        <translation>返回</translation>
-    </message>
-    <message>
-        <source>保存</source>
-        <translation>保存</translation>
     </message>
     <message>
         <source>(%1/%2)</source>

@@ -593,6 +593,25 @@
     </message>
 </context>
 <context>
+    <name>DownloadView</name>
+    <message>
+        <source>下载管理</source>
+        <translation>Download Manager</translation>
+    </message>
+    <message>
+        <source>暂无下载记录!</source>
+        <translation>No download records!</translation>
+    </message>
+    <message>
+        <source>一键清除</source>
+        <translation>Clear All</translation>
+    </message>
+    <message>
+        <source>等待中</source>
+        <translation>Waiting</translation>
+    </message>
+</context>
+<context>
     <name>PlayProgressBar</name>
     <message>
         <source>00:00</source>
@@ -1081,6 +1100,31 @@
         <source>停止预览</source>
         <translation>Stop Preview</translation>
     </message>
+
+    <message>
+        <source>首页</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>消息中心</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>我的文件</source>
+        <translation>My Files</translation>
+    </message>
+    <message>
+        <source>云服务</source>
+        <translation>Cloud Service</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>Log In</translation>
+    </message>
 </context>
 <context>
     <name>LoginView</name>
@@ -1156,6 +1200,123 @@
         <source>邮箱号格式错误!</source>
         <translation>Invalid e-mail address!</translation>
     </message>
+
+    <message>
+        <source>%1s重新获取</source>
+        <translation>Resend in %1s</translation>
+    </message>
+    <message>
+        <source>8-40位数字、字符、符号的组合</source>
+        <translation>8-40 digits, letters and symbols</translation>
+    </message>
+    <message>
+        <source>中国大陆</source>
+        <translation>Mainland China</translation>
+    </message>
+    <message>
+        <source>亚洲</source>
+        <translation>Asia</translation>
+    </message>
+    <message>
+        <source>非洲</source>
+        <translation>Africa</translation>
+    </message>
+    <message>
+        <source>欧洲</source>
+        <translation>Europe</translation>
+    </message>
+    <message>
+        <source>北美洲</source>
+        <translation>North America</translation>
+    </message>
+    <message>
+        <source>大洋洲</source>
+        <translation>Oceania</translation>
+    </message>
+    <message>
+        <source>南美洲</source>
+        <translation>South America</translation>
+    </message>
+    <message>
+        <source>刷新二维码</source>
+        <translation>Refresh QR code</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>手机注册</source>
+        <translation>Phone sign-up</translation>
+    </message>
+    <message>
+        <source>邮箱注册</source>
+        <translation>E-mail sign-up</translation>
+    </message>
+    <message>
+        <source>打开vyrano App扫描二维码登录</source>
+        <translation>Scan the QR code with the vyrano app to log in</translation>
+    </message>
+    <message>
+        <source>扫码登录</source>
+        <translation>QR code login</translation>
+    </message>
+    <message>
+        <source>注册</source>
+        <translation>Sign up</translation>
+    </message>
+    <message>
+        <source>注册失败，请检查网络!</source>
+        <translation>Sign-up failed, please check the network!</translation>
+    </message>
+    <message>
+        <source>注册成功!</source>
+        <translation>Signed up!</translation>
+    </message>
+    <message>
+        <source>注册成功!请登录~</source>
+        <translation>Signed up! Please log in~</translation>
+    </message>
+    <message>
+        <source>获取验证码</source>
+        <translation>Get code</translation>
+    </message>
+    <message>
+        <source>获取验证码失败，请检查网络!</source>
+        <translation>Could not get the code, please check the network!</translation>
+    </message>
+    <message>
+        <source>请输入邮箱地址</source>
+        <translation>E-mail address</translation>
+    </message>
+    <message>
+        <source>请输入验证码</source>
+        <translation>Verification code</translation>
+    </message>
+    <message>
+        <source>输入8-40位数字、字符、符号的组合</source>
+        <translation>Enter 8-40 digits, letters and symbols</translation>
+    </message>
+    <message>
+        <source>返回登录</source>
+        <translation>Back to login</translation>
+    </message>
+    <message>
+        <source>重置密码</source>
+        <translation>Reset password</translation>
+    </message>
+    <message>
+        <source>重置密码失败，请检查网络!</source>
+        <translation>Password reset failed, please check the network!</translation>
+    </message>
+    <message>
+        <source>重置成功!</source>
+        <translation>Password reset!</translation>
+    </message>
+    <message>
+        <source>验证码发送成功，请注意接收!</source>
+        <translation>Code sent, please check!</translation>
+    </message>
 </context>
 <context>
     <name>RegionCompositeWidget</name>
@@ -1166,6 +1327,305 @@
     <message>
         <source>中国大陆</source>
         <translation>Mainland China</translation>
+    </message>
+</context>
+<context>
+    <name>AccountView</name>
+    <message>
+        <source>修改密码</source>
+        <translation>Change Password</translation>
+    </message>
+    <message>
+        <source>退出登录</source>
+        <translation>Log Out</translation>
+    </message>
+</context>
+<context>
+    <name>AccountSetPwdView</name>
+    <message>
+        <source>修改密码</source>
+        <translation>Change Password</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>Username</translation>
+    </message>
+    <message>
+        <source>原密码</source>
+        <translation>Old password</translation>
+    </message>
+    <message>
+        <source>设置新密码</source>
+        <translation>New password</translation>
+    </message>
+    <message>
+        <source>确认新密码</source>
+        <translation>Confirm new password</translation>
+    </message>
+    <message>
+        <source>请输入原密码</source>
+        <translation>Enter the old password</translation>
+    </message>
+    <message>
+        <source>请输入新密码</source>
+        <translation>Enter a new password</translation>
+    </message>
+    <message>
+        <source>请再次输入新密码</source>
+        <translation>Enter the new password again</translation>
+    </message>
+    <message>
+        <source>原密码错误</source>
+        <translation>Wrong old password</translation>
+    </message>
+    <message>
+        <source>密码由8~40位字母、数字或符号组成!</source>
+        <translation>The password must be 8 to 40 letters, digits or symbols!</translation>
+    </message>
+    <message>
+        <source>确认修改</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>修改完成!</source>
+        <translation>Password changed!</translation>
+    </message>
+    <message>
+        <source>原密码不能为空!</source>
+        <translation>The old password cannot be empty!</translation>
+    </message>
+    <message>
+        <source>请输入确认密码!</source>
+        <translation>Please confirm the password!</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致!</source>
+        <translation>The two passwords do not match!</translation>
+    </message>
+    <message>
+        <source>新密码不能与原密码相同!</source>
+        <translation>The new password cannot be the same as the old one!</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewPage</name>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>卡回放</source>
+        <translation>Card Playback</translation>
+    </message>
+    <message>
+        <source>云录像</source>
+        <translation>Cloud Video</translation>
+    </message>
+    <message>
+        <source>第%1页/共%2页</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>标清</source>
+        <translation>SD</translation>
+    </message>
+    <message>
+        <source>高清</source>
+        <translation>HD</translation>
+    </message>
+    <message>
+        <source>暂停/双击全部暂停</source>
+        <translation>Pause / double-click to pause all</translation>
+    </message>
+    <message>
+        <source>截图</source>
+        <translation>Screenshot</translation>
+    </message>
+    <message>
+        <source>录像</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>语音对讲</source>
+        <translation>Intercom</translation>
+    </message>
+    <message>
+        <source>显示模式</source>
+        <translation>Display Mode</translation>
+    </message>
+    <message>
+        <source>安装模式</source>
+        <translation>Installation Mode</translation>
+    </message>
+    <message>
+        <source>画面反转</source>
+        <translation>Flip Picture</translation>
+    </message>
+    <message>
+        <source>云台控制</source>
+        <translation>PTZ Control</translation>
+    </message>
+    <message>
+        <source>灯光模式</source>
+        <translation>Light Mode</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>Color Mode</translation>
+    </message>
+    <message>
+        <source>开灯</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>关灯</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>全彩</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>黑白</source>
+        <translation>B/W</translation>
+    </message>
+    <message>
+        <source>按下键盘Esc键退出全屏</source>
+        <translation>Press Esc to exit full screen</translation>
+    </message>
+    <message>
+        <source>未录制满10秒无法暂停录像!</source>
+        <translation>Recordings under 10 seconds cannot be stopped!</translation>
+    </message>
+    <message>
+        <source>格式化</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>修改设备密码</source>
+        <translation>Change Device Password</translation>
+    </message>
+    <message>
+        <source>报警提示音</source>
+        <translation>Alarm Sound</translation>
+    </message>
+    <message>
+        <source>添加时间段</source>
+        <translation>Add Period</translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>(空)</source>
+        <translation>(Empty)</translation>
+    </message>
+    <message>
+        <source>报警时间段:</source>
+        <translation>Alarm period:</translation>
+    </message>
+    <message>
+        <source>全天候报警 (24小时)</source>
+        <translation>All day (24 hours)</translation>
+    </message>
+    <message>
+        <source>白天报警 (08:00-20:00)</source>
+        <translation>Daytime (08:00-20:00)</translation>
+    </message>
+    <message>
+        <source>晚上报警 (20:00-08:00)</source>
+        <translation>Night (20:00-08:00)</translation>
+    </message>
+    <message>
+        <source>自定义时间段</source>
+        <translation>Custom periods</translation>
+    </message>
+    <message>
+        <source>(最多添加三个时间段)</source>
+        <translation>(at most three periods)</translation>
+    </message>
+    <message>
+        <source>设备信息</source>
+        <translation>Device Information</translation>
+    </message>
+    <message>
+        <source>设备名称</source>
+        <translation>Device Name</translation>
+    </message>
+    <message>
+        <source>设备ID:</source>
+        <translation>Device ID:</translation>
+    </message>
+    <message>
+        <source>用户名:</source>
+        <translation>User name:</translation>
+    </message>
+    <message>
+        <source>剩余容量/总容量:</source>
+        <translation>Free / total capacity:</translation>
+    </message>
+    <message>
+        <source>当前软件版本:</source>
+        <translation>Software version:</translation>
+    </message>
+    <message>
+        <source>当前硬件版本:</source>
+        <translation>Hardware version:</translation>
+    </message>
+    <message>
+        <source>录像设置</source>
+        <translation>Recording Settings</translation>
+    </message>
+    <message>
+        <source>自动录像 (24小时全天候录制)</source>
+        <translation>Record around the clock (24 hours)</translation>
+    </message>
+    <message>
+        <source>报警录制</source>
+        <translation>Record on alarm</translation>
+    </message>
+    <message>
+        <source>开启录像音频</source>
+        <translation>Record sound</translation>
+    </message>
+    <message>
+        <source>报警设置</source>
+        <translation>Alarm Settings</translation>
+    </message>
+    <message>
+        <source>开启报警</source>
+        <translation>Alarm on</translation>
+    </message>
+</context>
+<context>
+    <name>TFPlaybackVideoList</name>
+    <message>
+        <source>暂无录像!</source>
+        <translation>No video!</translation>
+    </message>
+</context>
+<context>
+    <name>Mp4DisplayWidget</name>
+    <message>
+        <source>mp4播放</source>
+        <translation>MP4 playback</translation>
+    </message>
+    <message>
+        <source>截图完成!</source>
+        <translation>Captured!</translation>
+    </message>
+    <message>
+        <source>截图完成!已保存至文件</source>
+        <translation>Captured! Saved to file</translation>
     </message>
 </context>
 <context>
@@ -1189,14 +1649,6 @@
     <message>
         <source>连接失败!</source>
         <translation>Connection failed!</translation>
-    </message>
-    <message>
-        <source>返回</source>
-        <translation>Back</translation>
-    </message>
-    <message>
-        <source>保存</source>
-        <translation>Save</translation>
     </message>
     <message>
         <source>(%1/%2)</source>

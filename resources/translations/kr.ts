@@ -103,6 +103,227 @@
     </message>
 </context>
 <context>
+    <name>TFPlaybackVideoList</name>
+    <message>
+        <source>暂无录像!</source>
+        <translation>녹화 영상이 없습니다!</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewPage</name>
+    <message>
+        <source>预览</source>
+        <translation>미리보기</translation>
+    </message>
+    <message>
+        <source>卡回放</source>
+        <translation>카드 재생</translation>
+    </message>
+    <message>
+        <source>云录像</source>
+        <translation>클라우드 영상</translation>
+    </message>
+    <message>
+        <source>第%1页/共%2页</source>
+        <translation>%1/%2 페이지</translation>
+    </message>
+    <message>
+        <source>标清</source>
+        <translation>SD</translation>
+    </message>
+    <message>
+        <source>高清</source>
+        <translation>HD</translation>
+    </message>
+    <message>
+        <source>暂停/双击全部暂停</source>
+        <translation>일시 정지 / 더블 클릭 시 모두 정지</translation>
+    </message>
+    <message>
+        <source>截图</source>
+        <translation>스크린샷</translation>
+    </message>
+    <message>
+        <source>录像</source>
+        <translation>녹화</translation>
+    </message>
+    <message>
+        <source>语音对讲</source>
+        <translation>음성 인터콤</translation>
+    </message>
+    <message>
+        <source>显示模式</source>
+        <translation>표시 모드</translation>
+    </message>
+    <message>
+        <source>安装模式</source>
+        <translation>설치 모드</translation>
+    </message>
+    <message>
+        <source>画面反转</source>
+        <translation>화면 반전</translation>
+    </message>
+    <message>
+        <source>云台控制</source>
+        <translation>PTZ 제어</translation>
+    </message>
+    <message>
+        <source>灯光模式</source>
+        <translation>조명 모드</translation>
+    </message>
+    <message>
+        <source>色彩模式</source>
+        <translation>색상 모드</translation>
+    </message>
+    <message>
+        <source>开灯</source>
+        <translation>켜기</translation>
+    </message>
+    <message>
+        <source>关灯</source>
+        <translation>끄기</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>자동</translation>
+    </message>
+    <message>
+        <source>全彩</source>
+        <translation>컬러</translation>
+    </message>
+    <message>
+        <source>黑白</source>
+        <translation>흑백</translation>
+    </message>
+    <message>
+        <source>按下键盘Esc键退出全屏</source>
+        <translation>Esc 키를 눌러 전체 화면 종료</translation>
+    </message>
+    <message>
+        <source>未录制满10秒无法暂停录像!</source>
+        <translation>10초 미만의 녹화는 중지할 수 없습니다!</translation>
+    </message>
+    <message>
+        <source>格式化</source>
+        <translation>포맷</translation>
+    </message>
+    <message>
+        <source>修改设备密码</source>
+        <translation>장치 비밀번호 변경</translation>
+    </message>
+    <message>
+        <source>报警提示音</source>
+        <translation>알람 소리</translation>
+    </message>
+    <message>
+        <source>添加时间段</source>
+        <translation>기간 추가</translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation>뒤로</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>저장</translation>
+    </message>
+    <message>
+        <source>(空)</source>
+        <translation>(비어 있음)</translation>
+    </message>
+    <message>
+        <source>报警时间段:</source>
+        <translation>알람 기간:</translation>
+    </message>
+    <message>
+        <source>全天候报警 (24小时)</source>
+        <translation>종일 알람 (24시간)</translation>
+    </message>
+    <message>
+        <source>白天报警 (08:00-20:00)</source>
+        <translation>주간 알람 (08:00-20:00)</translation>
+    </message>
+    <message>
+        <source>晚上报警 (20:00-08:00)</source>
+        <translation>야간 알람 (20:00-08:00)</translation>
+    </message>
+    <message>
+        <source>自定义时间段</source>
+        <translation>사용자 지정 기간</translation>
+    </message>
+    <message>
+        <source>(最多添加三个时间段)</source>
+        <translation>(최대 3개 기간)</translation>
+    </message>
+    <message>
+        <source>设备信息</source>
+        <translation>장치 정보</translation>
+    </message>
+    <message>
+        <source>设备名称</source>
+        <translation>장치 이름</translation>
+    </message>
+    <message>
+        <source>设备ID:</source>
+        <translation>장치 ID:</translation>
+    </message>
+    <message>
+        <source>用户名:</source>
+        <translation>사용자 이름:</translation>
+    </message>
+    <message>
+        <source>剩余容量/总容量:</source>
+        <translation>남은 용량/전체 용량:</translation>
+    </message>
+    <message>
+        <source>当前软件版本:</source>
+        <translation>소프트웨어 버전:</translation>
+    </message>
+    <message>
+        <source>当前硬件版本:</source>
+        <translation>하드웨어 버전:</translation>
+    </message>
+    <message>
+        <source>录像设置</source>
+        <translation>녹화 설정</translation>
+    </message>
+    <message>
+        <source>自动录像 (24小时全天候录制)</source>
+        <translation>상시 녹화 (24시간)</translation>
+    </message>
+    <message>
+        <source>报警录制</source>
+        <translation>알람 녹화</translation>
+    </message>
+    <message>
+        <source>开启录像音频</source>
+        <translation>녹화 오디오 켜기</translation>
+    </message>
+    <message>
+        <source>报警设置</source>
+        <translation>알람 설정</translation>
+    </message>
+    <message>
+        <source>开启报警</source>
+        <translation>알람 켜기</translation>
+    </message>
+</context>
+<context>
+    <name>Mp4DisplayWidget</name>
+    <message>
+        <source>mp4播放</source>
+        <translation>MP4 재생</translation>
+    </message>
+    <message>
+        <source>截图完成!</source>
+        <translation>캡처 완료!</translation>
+    </message>
+    <message>
+        <source>截图完成!已保存至文件</source>
+        <translation>캡처 완료! 파일에 저장됨</translation>
+    </message>
+</context>
+<context>
     <name>MainView</name>
     <message>
         <source>搜索设备</source>
@@ -123,14 +344,6 @@
     <message>
         <source>连接失败!</source>
         <translation>연결 실패!</translation>
-    </message>
-    <message>
-        <source>返回</source>
-        <translation>뒤로</translation>
-    </message>
-    <message>
-        <source>保存</source>
-        <translation>저장</translation>
     </message>
     <message>
         <source>(%1/%2)</source>

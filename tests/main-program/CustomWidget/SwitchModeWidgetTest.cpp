@@ -185,3 +185,34 @@ TEST(SwitchModeWidget, PictureFormKeepsOneBoxChecked)
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(switched.count(), 1);
 }
+
+TEST(SwitchModeWidget, SelectNoneMarksNothingAndReportsAnyChoice)
+{
+    PictureStrips strips;
+    QWidget owner;
+    owner.setAttribute(Qt::WA_DontShowOnScreen);
+    owner.show();
+    SwitchModeWidget* texts = new SwitchModeWidget(kSpeeds, QSize(44, 24), 0, true, &owner);
+    SwitchModeWidget* pictures = new SwitchModeWidget(strips.unchecked, strips.checked, 0, true, &owner);
+    EXPECT_EQ(texts->SelectedButton(), 2);
+    EXPECT_EQ(pictures->SelectedButton(), -1);
+
+    for (SwitchModeWidget* panel : {texts, pictures}) {
+        QSignalSpy switched(panel, &SwitchModeWidget::sigBtnSwitch);
+        panel->SelectButton(1);
+        EXPECT_EQ(panel->SelectedButton(), 1);
+        panel->SelectNone();
+        EXPECT_EQ(panel->SelectedButton(), -1);
+        panel->show();
+        // The option that was marked before counts as a new choice.
+        QAbstractButton* option = panel == texts ? static_cast<QAbstractButton*>(TextButtons(*panel)[1])
+                                                 : static_cast<QAbstractButton*>(Boxes(*panel)[1]);
+        option->click();
+        ASSERT_EQ(switched.count(), 1);
+        EXPECT_EQ(switched.at(0).at(0).toInt(), 1);
+        EXPECT_EQ(panel->SelectedButton(), 1);
+        EXPECT_TRUE(panel->isHidden());
+    }
+    for (QYkWidget::TButton* button : TextButtons(*texts).mid(0, 1) + TextButtons(*texts).mid(2))
+        EXPECT_TRUE(button->IsFlat());
+}

@@ -36,7 +36,7 @@ Mp4SpliterSystem::Mp4SpliterSystem()
     qRegisterMetaType<FrameData>("MP4Spliter::FrameData");
     qRegisterMetaType<FrameData>("MP4Spliter::FrameData&");
     connect(m_audioDecoder.get(), &FrameDecoder::sigDecodedFrame, this,
-            [this](FrameData& frame) { emit sigSpliterFrameA(frame); }, Qt::DirectConnection);
+            [this](const SharedFrame& frame) { emit sigSpliterFrameA(frame); }, Qt::DirectConnection);
     m_thread.setObjectName(QStringLiteral("Mp4Spliter"));
     m_thread.start(QThread::InheritPriority);
     moveToThread(&m_thread);

@@ -2,7 +2,6 @@
 // placeholder at its stack index. Each page's own file replaces its builder here.
 #include "MainView.h"
 
-
 #include <QHBoxLayout>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -15,8 +14,6 @@ QWidget* EmptyPage(const QString& name)
     return page;
 }
 }  // namespace
-
-}
 
 void MainView::InitPlaybackPage()
 {

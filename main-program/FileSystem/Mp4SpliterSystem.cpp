@@ -156,7 +156,9 @@ Mp4SpliterSystem::RoundResult Mp4SpliterSystem::ReadRound(Mp4ReadBuffer& buffer)
     m_reader->VideoSize(width, height);
     frame.width = width;
     frame.height = height;
-    frame.audio16k = !buffer.isVideo && buffer.sampleRate == 16000;
+    // Sound goes out as AAC (type 24), whose flag means 32 kHz when set and 16 kHz when clear:
+    // setting it for a 16 kHz track would play the file at twice its speed.
+    frame.audio16k = !buffer.isVideo && buffer.sampleRate == 32000;
     frame.data.assign(buffer.data.data(), buffer.data.data() + buffer.length);
 
     if (m_pacing)

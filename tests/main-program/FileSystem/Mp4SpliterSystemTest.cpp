@@ -3,6 +3,7 @@
 #include "Mp4Reader.h"
 #include "Mp4SpliterSystem.h"
 #include "SpliterProbe.h"
+#include "deviceinfo/DeviceInfo.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -167,7 +168,8 @@ TEST(Mp4SpliterSound, CarriesTheRateSelectorOfItsTrack)
         int sampleRate;
         bool audio16k;
     };
-    for (const Case c : {Case{16000, true}, Case{8000, false}, Case{44100, false}}) {
+    // The flag must make the sound output play the track at its own rate: for AAC it means 32 kHz.
+    for (const Case c : {Case{16000, false}, Case{32000, true}, Case{8000, false}, Case{44100, false}}) {
         const QString path = LocalMedia::Make(QString("sound%1.mp4").arg(c.sampleRate), 2, c.sampleRate);
         SpliterProbe probe;
         Mp4SpliterSystem spliter;
@@ -180,6 +182,12 @@ TEST(Mp4SpliterSound, CarriesTheRateSelectorOfItsTrack)
         for (const SpliterProbe::Sound& sound : probe.Sounds()) {
             EXPECT_EQ(sound.audio16k, c.audio16k) << c.sampleRate;
             EXPECT_EQ(sound.type, 24);
+            if (c.sampleRate == 16000 || c.sampleRate == 32000) {
+                YK::Protocol::Device::FrameData played;
+                played.type = sound.type;
+                played.audio16k = sound.audio16k;
+                EXPECT_EQ(YK::Protocol::Device::AudioSampleRate(played), c.sampleRate);
+            }
         }
     }
 }

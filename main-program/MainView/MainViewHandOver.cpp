@@ -35,7 +35,7 @@ void MainView::OpenReLoginView()
     connect(m_reLoginView.data(), &ReLoginView::sigReLogin, this, &MainView::OnReLogin);
 }
 
-void MainView::AskToStopRecordings(std::function<void()> then)
+void MainView::AskToStopRecordings(std::function<void()> then, bool keepShortRecordings)
 {
     if (m_recordingDevs.empty()) {
         then();
@@ -49,7 +49,9 @@ void MainView::AskToStopRecordings(std::function<void()> then)
     m_questionView->SetMessage(tr("录像中，停止录像并保存?"));
     m_questionView->SetTitle(tr("停止预览"));
     PresentDialog(m_questionView.data());
-    connect(m_questionView.data(), &DelDevView::sigSure, this, [this, then] {
+    connect(m_questionView.data(), &DelDevView::sigSure, this, [this, then, keepShortRecordings] {
+        if (keepShortRecordings && RecordingTooShort({}))
+            return;
         StopAllRecordings();
         then();
     });

@@ -301,4 +301,15 @@
         <translation>開啟報警</translation>
     </message>
 </context>
+<context>
+    <name>LivePreview</name>
+    <message>
+        <source>路径不存在!</source>
+        <translation>路徑不存在!</translation>
+    </message>
+    <message>
+        <source>保存录像磁盘低于100M</source>
+        <translation>保存錄影磁碟低於100M</translation>
+    </message>
+</context>
 </TS>

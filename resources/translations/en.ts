@@ -1386,4 +1386,15 @@
         <translation>Alarm on</translation>
     </message>
 </context>
+<context>
+    <name>LivePreview</name>
+    <message>
+        <source>路径不存在!</source>
+        <translation>The path does not exist!</translation>
+    </message>
+    <message>
+        <source>保存录像磁盘低于100M</source>
+        <translation>Less than 100 MB free on the recording disk</translation>
+    </message>
+</context>
 </TS>

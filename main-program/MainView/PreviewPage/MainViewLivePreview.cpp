@@ -190,12 +190,16 @@ void MainView::OnDevLoginFinished(bool isSuc, int devID, int errorType)
 
 bool MainView::IsDeviceListed(int devId) const
 {
-    for (const DevListSystem::Group& group : m_devList)
-        for (const Info& info : group.devList)
+    bool anyListed = false;
+    for (const DevListSystem::Group& group : m_devList) {
+        for (const Info& info : group.devList) {
             if (info.id == devId)
                 return true;
+            anyListed = true;
+        }
+    }
     // Before the device list is read, the page's own devices stand for it.
-    return m_devList.isEmpty() && m_previewModel.Devices().contains(devId);
+    return !anyListed && m_previewModel.Devices().contains(devId);
 }
 
 void MainView::OnGotVideoFrame(int areaIndex, int devID, FrameData& frameData)

@@ -16,7 +16,7 @@
 #include <QUrl>
 
 namespace {
-using PageText = PreviewPageTexts;
+using LiveText = LivePreviewTexts;
 
 constexpr int kMinimumRecordSeconds = 10;
 constexpr double kMinimumFreeGiB = 0.1;
@@ -63,13 +63,13 @@ void MainView::OnRecordClicked()
         return;
     if (!m_recordButtonOn) {
         if (!RecordFolderExists()) {
-            ShowNotice(PageText::tr("路径不存在!"));
+            ShowNotice(LiveText::tr("路径不存在!"));
             return;
         }
         // An unknown figure does not refuse a recording.
         const auto freeGiB = DiskSpace::FreeGiB(SavePaths::RecordFolder());
         if (freeGiB && *freeGiB < kMinimumFreeGiB) {
-            ShowNotice(PageText::tr("保存录像磁盘低于100M"));
+            ShowNotice(LiveText::tr("保存录像磁盘低于100M"));
             return;
         }
         m_previewPaused = false;
@@ -138,7 +138,7 @@ void MainView::OnRecordFinished(int devId, QImage image)
 
 void MainView::OnRecordDirMissing()
 {
-    ShowNotice(PageText::tr("路径不存在!"));
+    ShowNotice(LiveText::tr("路径不存在!"));
 }
 
 void MainView::OnScreenshotClicked()

@@ -68,7 +68,7 @@ Measure MeasureVideoDecoder(const std::vector<FrameData>& frames)
     {
         VideoDecoder decoder;
         QObject::connect(
-            &decoder, &FrameDecoder::sigDecodedFrame, &decoder, [&pictures](FrameData&) { ++pictures; },
+            &decoder, &FrameDecoder::sigDecodedFrame, &decoder, [&pictures](const SharedFrame&) { ++pictures; },
             Qt::DirectConnection);
         getrusage(RUSAGE_SELF, &before);
         for (const FrameData& frame : frames)

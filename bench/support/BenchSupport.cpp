@@ -4,6 +4,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -85,22 +86,48 @@ double WaitCpuSeconds(pid_t pid, bool* succeeded)
     return CpuSeconds(usage);
 }
 
-double ProcessCpuSeconds(pid_t pid)
+namespace {
+
+// CPU seconds in a /proc stat file, with the command name it gives; -1 when unreadable.
+double StatCpuSeconds(const QString& path, QString* name = nullptr)
 {
-    QFile file(pid == 0 ? QStringLiteral("/proc/self/stat") : QStringLiteral("/proc/%1/stat").arg(pid));
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray line = file.readAll();
     // The command name may hold spaces; the fields after it start with the state (field 3),
     // user time is field 14 and system time field 15, both in clock ticks.
+    const int nameStart = line.indexOf('(');
     const int nameEnd = line.lastIndexOf(')');
-    if (nameEnd < 0)
+    if (nameStart < 0 || nameEnd < nameStart)
         return -1;
     const QList<QByteArray> fields = line.mid(nameEnd + 2).split(' ');
     if (fields.size() < 13)
         return -1;
+    if (name)
+        *name = QString::fromUtf8(line.mid(nameStart + 1, nameEnd - nameStart - 1));
     const double ticks = fields[11].toDouble() + fields[12].toDouble();
     return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace
+
+double ProcessCpuSeconds(pid_t pid)
+{
+    return StatCpuSeconds(pid == 0 ? QStringLiteral("/proc/self/stat") : QStringLiteral("/proc/%1/stat").arg(pid));
+}
+
+QMap<QString, double> ThreadCpuSeconds()
+{
+    QMap<QString, double> threads;
+    const QStringList ids = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& id : ids) {
+        QString name;
+        const double seconds = StatCpuSeconds(QStringLiteral("/proc/self/task/%1/stat").arg(id), &name);
+        if (seconds >= 0)
+            threads[name] += seconds;
+    }
+    return threads;
 }
 
 double FfmpegCpuSeconds(const QStringList& arguments)

@@ -1,6 +1,7 @@
 // Helpers shared by the timing programs in bench/. All of them run on the main thread.
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,10 @@ double WaitCpuSeconds(pid_t pid, bool* succeeded);
 // CPU seconds a running process has used so far, from /proc/<pid>/stat (0 for this
 // process); -1 when it cannot be read.
 double ProcessCpuSeconds(pid_t pid);
+
+// CPU seconds each running thread of this process has used so far, summed by thread
+// name (threads of one name are added up), from /proc/self/task.
+QMap<QString, double> ThreadCpuSeconds();
 
 // CPU seconds of one `ffmpeg arguments...` run; 0 when it failed.
 double FfmpegCpuSeconds(const QStringList& arguments);

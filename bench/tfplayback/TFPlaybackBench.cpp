@@ -3,8 +3,10 @@
 // TFPlaybackSystem to its decoded-picture signal, beside `ffmpeg -threads 1 -i FILE -f
 // null -` decoding the same file. The simulator runs as a program of its own and sends
 // the frames 20 ms apart, so the decoder keeps up and no picture is dropped; its work is
-// not counted. Start-up is excluded on our side (from StartPlay to the end) and counted
-// on ffmpeg's, which only favours ffmpeg.
+// not counted. Start-up is excluded on both sides: ours is counted from the first picture
+// the page receives, ffmpeg's is its whole run less a run that stops after the first
+// picture (process start, probing and the first picture); both then cover frames - 1
+// pictures. The CPU time of our process is split by thread at the end.
 //
 //   tfplayback_bench [seconds]   length of the recording, default 60
 #include "BenchSupport.h"
@@ -16,6 +18,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -63,9 +66,11 @@ int main(int argc, char** argv)
 
     std::printf("ffmpeg -threads 1 ...\n");
     std::fflush(stdout);
-    const double reference =
-        Bench::FfmpegCpuSeconds({"-threads", "1", "-f", "h264", "-i", QString::fromStdString(video), "-f", "null", "-"});
-    if (reference <= 0) {
+    const QStringList decode{"-threads", "1", "-f", "h264", "-i", QString::fromStdString(video)};
+    const double whole = Bench::FfmpegCpuSeconds(decode + QStringList{"-f", "null", "-"});
+    const double startUp = Bench::FfmpegCpuSeconds(decode + QStringList{"-frames:v", "1", "-f", "null", "-"});
+    const double reference = whole - startUp;
+    if (whole <= 0 || startUp <= 0 || reference <= 0) {
         std::fprintf(stderr, "the ffmpeg run failed\n");
         return 2;
     }
@@ -93,7 +98,12 @@ int main(int argc, char** argv)
                      [&](bool, VideoState, TFCard::VideoInfoList list) { found = list; });
     long pictures = 0;
     bool over = false;
-    QObject::connect(&system, &TFPlaybackSystem::sigGotFrameV, &page, [&](FrameData) { ++pictures; });
+    rusage before{};
+    // A page draws from the shared picture; taking it by value would add a copy of its own.
+    QObject::connect(&system, &TFPlaybackSystem::sigGotFrameV, &page, [&](const FrameData&) {
+        if (pictures++ == 0)
+            getrusage(RUSAGE_SELF, &before);
+    });
     QObject::connect(&system, &TFPlaybackSystem::sigPlayOver, &page, [&] { over = true; });
 
     const std::time_t now = std::time(nullptr);
@@ -112,8 +122,6 @@ int main(int argc, char** argv)
 
     std::printf("TFPlaybackSystem, older dialogue ...\n");
     std::fflush(stdout);
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
     QElapsedTimer wall;
     wall.start();
     const TFCard::VideoInfo info = found.front();
@@ -126,16 +134,22 @@ int main(int argc, char** argv)
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
     const double ours = Bench::CpuSeconds(after) - Bench::CpuSeconds(before);
+    // Whole-life figures of the threads still running, taken before the decoders go.
+    const QMap<QString, double> threads = Bench::ThreadCpuSeconds();
     QMetaObject::invokeMethod(&system, [&] { system.RealStopPlay(); }, Qt::BlockingQueuedConnection);
 
-    const double perFrameReference = reference / static_cast<double>(frames);
-    const double perFrame = pictures > 0 ? ours / static_cast<double>(pictures) : 0;
+    const long referencePictures = frames - 1;
+    const long ourPictures = pictures - 1;
+    const double perFrameReference = reference / static_cast<double>(referencePictures);
+    const double perFrame = ourPictures > 0 ? ours / static_cast<double>(ourPictures) : 0;
     const double ratio = perFrameReference > 0 ? perFrame / perFrameReference : 0;
-    std::printf("  ffmpeg -threads 1   %7.2f CPU-s for %ld pictures  %8.3f ms per picture\n", reference, frames,
-                perFrameReference * 1000);
+    std::printf("  ffmpeg -threads 1   %7.2f CPU-s for %ld pictures  %8.3f ms per picture  (start-up %.2f CPU-s left out)\n",
+                reference, referencePictures, perFrameReference * 1000, startUp);
     std::printf("  TFPlaybackSystem    %7.2f CPU-s for %ld pictures  %8.3f ms per picture  (%.1f s, %s)\n", ours,
-                pictures, perFrame * 1000, wall.elapsed() / 1000.0, over ? "played to the end" : "did not end");
+                ourPictures, perFrame * 1000, wall.elapsed() / 1000.0, over ? "played to the end" : "did not end");
+    for (auto it = threads.cbegin(); it != threads.cend(); ++it)
+        std::printf("    thread %-16s %7.2f CPU-s\n", qPrintable(it.key()), it.value());
     std::printf("  ratio %.3f (target at most %.1f) %s\n", ratio, kTarget, ratio <= kTarget ? "ok" : "ABOVE TARGET");
     std::fflush(stdout);
-    return pictures > 0 && ratio <= kTarget ? 0 : 1;
+    return ourPictures > 0 && ratio <= kTarget ? 0 : 1;
 }

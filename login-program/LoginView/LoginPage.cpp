@@ -1,8 +1,9 @@
 // The log-in container: the picture beside the log-in stack, the workers' connections, the
-// client id of the QR log-in, and the pages that later work fills (QR, reset, register).
+// client id of the QR log-in, and the clean-up on every change of log-in page.
 #include "LoginView.h"
 
 #include "CompositeWidget.h"
+#include "PageParts.h"
 #include "widgets/FSItem.h"
 #include "widgets/HBLayout.h"
 #include "widgets/HSItem.h"
@@ -16,24 +17,11 @@
 #include "widgets/VSItem.h"
 #include "widgets/Widget.h"
 
-namespace {
-QWidget* EmptyPage(const QString& name)
-{
-    auto* page = new QYkWidget::Widget;
-    page->setObjectName(name);
-    return page;
-}
-}  // namespace
-
 void LoginView::initLoginPage()
 {
     auto* container = new QYkWidget::Widget(this);
     auto* row = new QYkWidget::HBLayout(container);
-    auto* picture = new QYkWidget::Image(container);
-    picture->setFixedSize(543, 483);
-    picture->SetImage(QStringLiteral(":/UI/login_bg.png"));
-    AddMoveWidget(picture);
-    row->addWidget(picture);
+    row->addWidget(NewLoginPicture());
     m_loginStack = new QYkWidget::SLayout;
     row->addLayout(m_loginStack);
     initPhoneLoginPage();
@@ -49,8 +37,14 @@ void LoginView::initLoginPage()
     connect(m_loginSystem.get(), &LoginSystem::sigNetworkError, this, &LoginView::OnLoginNetworkError);
     connect(m_loginSystem.get(), &LoginSystem::getCountryCodeFinished, this, &LoginView::OnGetCountryCodeFinished);
     connect(this, &LoginView::sigGetQRCode, m_qrLoginSystem.get(), &QRLoginSystem::GetQRCode);
-    connect(this, &LoginView::sigGetQRCode, this, [this] { m_qrPollCount = 0; });
+    connect(this, &LoginView::sigGetQRCode, this, &LoginView::ResetQRPollCount);
     connect(this, &LoginView::sigCheckQRCode, m_qrLoginSystem.get(), &QRLoginSystem::CheckQRCode);
+    connect(m_qrLoginSystem.get(), &QRLoginSystem::getQRCodeFinished, this, &LoginView::OnGetQRCodeFinished);
+    connect(m_qrLoginSystem.get(), &QRLoginSystem::checkQRCodeFinished, this, &LoginView::OnCheckQRCodeFinished);
+    connect(m_qrLoginSystem.get(), &QRLoginSystem::qrCodeExpired, this, &LoginView::OnQRCodeExpired);
+    connect(m_qrLoginSystem.get(), &QRLoginSystem::sigNetworkError, this, &LoginView::OnQRNetworkError);
+    connect(m_qrRefreshButton, &QAbstractButton::clicked, this, &LoginView::RefreshQRCode);
+    connect(m_resetSystem.get(), &ResetSystem::sigNetworkError, this, &LoginView::OnResetNetworkError);
 
     m_macText = ReadClientId();
     if (!m_macText.isEmpty())
@@ -62,19 +56,33 @@ QYkWidget::Widget* LoginView::BuildPageFrame(QLayout* form)
     auto* page = new QYkWidget::Widget;
     AddMoveWidget(page);
     auto* column = new QYkWidget::VBLayout(page);
-    auto* titleBar = new QYkWidget::TitleBar(QString(), 1, 1, QStringLiteral(":/UI/login_minimizes_nor.png"), QString(),
-                                             QString(), QStringLiteral(":/UI/login_close_nor.png"), 15, this);
+    column->addWidget(NewTitleBar());
+    column->addLayout(PageParts::SideMargins(form));
+    column->addItem(new QYkWidget::FSItem);
+    column->addWidget(NewRegisterBar(page));
+    return page;
+}
+
+QWidget* LoginView::NewLoginPicture()
+{
+    auto* picture = new QYkWidget::Image(this);
+    picture->setFixedSize(543, 483);
+    picture->SetImage(QStringLiteral(":/UI/login_bg.png"));
+    AddMoveWidget(picture);
+    return picture;
+}
+
+QWidget* LoginView::NewTitleBar(const QString& minImage, const QString& closeImage, int gap)
+{
+    auto* titleBar = new QYkWidget::TitleBar(QString(), 1, 1, minImage, QString(), QString(), closeImage, gap, this);
     titleBar->setFixedHeight(54);
     AddMoveWidget(titleBar);
     connect(titleBar, &QYkWidget::TitleBar::sigClose, this, &QWidget::close);
-    column->addWidget(titleBar);
-    auto* row = new QYkWidget::HBLayout;
-    row->addItem(new QYkWidget::HSItem(40));
-    row->addLayout(form);
-    row->addItem(new QYkWidget::HSItem(34));
-    column->addLayout(row);
-    column->addItem(new QYkWidget::FSItem);
+    return titleBar;
+}
 
+QWidget* LoginView::NewRegisterBar(QWidget* page)
+{
     auto* bottom = new QYkWidget::Widget(page);
     bottom->setFixedHeight(60);
     bottom->SetBackgroundColor(QStringLiteral("#F8F8F8"));
@@ -90,8 +98,7 @@ QYkWidget::Widget* LoginView::BuildPageFrame(QLayout* form)
     connect(registerLink, &QAbstractButton::clicked, this, &LoginView::OpenRegister);
     bottomRow->addWidget(registerLink);
     bottomRow->addItem(new QYkWidget::FSItem);
-    column->addWidget(bottom);
-    return page;
+    return bottom;
 }
 
 void LoginView::OpenRegister()
@@ -108,44 +115,17 @@ void LoginView::OpenRegister()
     }
 }
 
-void LoginView::ResetValidCodeButtons()
+void LoginView::ResetValidCodeButtons(int index)
 {
     m_phoneInput->HidePopup();
     m_phoneHint->SetText(QStringLiteral(" "));
     m_mailHint->SetText(QStringLiteral(" "));
     m_phonePassword->clear();
     m_mailPassword->clear();
-    for (int* id : {&m_phoneResetTimerId, &m_mailResetTimerId})
-        if (*id != 0) {
-            killTimer(*id);
-            *id = 0;
-        }
-    m_phoneCountdown = 59;
-    m_mailCountdown = 59;
-}
-
-void LoginView::initQRCodePage()
-{
-    m_loginStack->addWidget(EmptyPage(QStringLiteral("qrLoginPage")));
-}
-
-void LoginView::initPhoneResetPage()
-{
-    m_loginStack->addWidget(EmptyPage(QStringLiteral("phoneResetPage")));
-}
-
-void LoginView::initMailResetPage()
-{
-    m_loginStack->addWidget(EmptyPage(QStringLiteral("mailResetPage")));
-}
-
-void LoginView::initRegisterPage()
-{
-    auto* container = new QYkWidget::Widget(this);
-    container->setObjectName(QStringLiteral("registerContainer"));
-    m_registerStack = new QYkWidget::SLayout(container);
-    m_registerStack->addWidget(EmptyPage(QStringLiteral("phoneRegisterPage")));
-    m_registerStack->addWidget(EmptyPage(QStringLiteral("mailRegisterPage")));
-    m_registerStack->setCurrentIndex(1);
-    m_topStack->addWidget(container);
+    for (CodeForm* form : {&m_phoneResetForm, &m_mailResetForm}) {
+        form->hint->SetText(QStringLiteral("  "));
+        StopCountdown(*form);
+        if (index == PhoneLoginPage || index == MailLoginPage)
+            form->Clear();
+    }
 }

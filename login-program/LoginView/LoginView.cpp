@@ -232,13 +232,7 @@ void LoginView::OnTopStackChanged()
         m_phonePassword->clear();
     if (m_mailPassword)
         m_mailPassword->clear();
-    for (int* id : {&m_phoneRegTimerId, &m_mailRegTimerId})
-        if (*id != 0) {
-            killTimer(*id);
-            *id = 0;
-        }
-    m_phoneCountdown = 59;
-    m_mailCountdown = 59;
+    ClearRegisterPages();
 }
 
 void LoginView::timerEvent(QTimerEvent* event)
@@ -248,7 +242,11 @@ void LoginView::timerEvent(QTimerEvent* event)
         killTimer(m_qrPollTimerId);
         m_qrPollTimerId = 0;
         emit sigCheckQRCode(m_macText);
+        return;
     }
+    for (CodeForm* form : {&m_phoneRegForm, &m_mailRegForm, &m_phoneResetForm, &m_mailResetForm})
+        if (TickCountdown(*form, id))
+            return;
 }
 
 void LoginView::OnLoginNetworkError(LoginSystem::NetWorkType type)
@@ -283,6 +281,13 @@ void LoginView::OnGetCountryCodeFinished(bool isSuc, QStringList codeList, QStri
 
 void LoginView::HandOverToMain(LoginKind kind, const QString& token, const QString& userId)
 {
+    if (m_handedOver)
+        return;
+    m_handedOver = true;
+    if (m_qrPollTimerId != 0) {
+        killTimer(m_qrPollTimerId);
+        m_qrPollTimerId = 0;
+    }
     if (kind == LoginKind::QR)
         m_settings->setValue(QStringLiteral("LoginOutType/type"), 0);
     // The main program reads the store as soon as it starts.

@@ -3,6 +3,7 @@
 #include "LoginView.h"
 
 #include "CompositeWidget.h"
+#include "PageParts.h"
 #include "StoredPassword.h"
 #include "widgets/CheckBox.h"
 #include "widgets/FSItem.h"
@@ -23,56 +24,10 @@
 
 namespace {
 
-const QString kDark = QStringLiteral("#333333");
-
-QYkWidget::Line* Underline(int width)
-{
-    auto* line = new QYkWidget::Line;
-    line->SetHorizontal();
-    line->setFixedWidth(width);
-    line->SetColor(QColor(QStringLiteral("#EDEDED")));
-    return line;
-}
-
 QYkWidget::CheckBox* SelectBox()
 {
     return new QYkWidget::CheckBox(QStringLiteral(":/UI/login_icon_unselect_nor.png"),
                                    QStringLiteral(":/UI/login_icon_select_nor.png"));
-}
-
-QYkWidget::TButton* LinkButton(const QString& text, int fontSize)
-{
-    auto* link = new QYkWidget::TButton(text);
-    link->SetColors(QYkWidget::TButton::PresetColors());
-    link->SetFontSize(fontSize);
-    link->SetAutoSize(true, 0);
-    return link;
-}
-
-QYkWidget::TButton* Tab(const QString& text, int fontSize)
-{
-    auto* tab = new QYkWidget::TButton(text);
-    QYkWidget::ButtonColors colors = QYkWidget::TButton::PresetColors();
-    const QColor dark(kDark);
-    colors.text = {dark, dark, dark, dark};
-    colors.flatText = colors.text;
-    tab->SetColors(colors);
-    tab->SetFontSize(fontSize);
-    tab->SetAutoSize(true, 0);
-    return tab;
-}
-
-// The current tab: its button over a short dark bar.
-QLayout* CurrentTab(QYkWidget::TButton* tab)
-{
-    auto* column = new QYkWidget::VBLayout;
-    column->addWidget(tab, 0, Qt::AlignHCenter);
-    auto* bar = new QYkWidget::Line;
-    bar->SetHorizontal();
-    bar->setFixedSize(30, 2);
-    bar->SetColor(QColor(kDark));
-    column->addWidget(bar, 0, Qt::AlignHCenter);
-    return column;
 }
 
 }  // namespace
@@ -102,21 +57,9 @@ void LoginView::BuildPasswordPage(LoginKind kind)
                          : new QYkWidget::FSItem);
     form->addLayout(qrRow);
 
-    auto* phoneTab = Tab(tr("手机号登录"), phone ? 14 : 16);
-    auto* mailTab = Tab(tr("邮箱登录"), phone ? 16 : 14);
-    auto* tabRow = new QYkWidget::HBLayout;
-    tabRow->addItem(new QYkWidget::HSItem(40));
-    if (phone)
-        tabRow->addLayout(CurrentTab(phoneTab));
-    else
-        tabRow->addWidget(phoneTab);
-    tabRow->addItem(new QYkWidget::HSItem(30));
-    if (phone)
-        tabRow->addWidget(mailTab);
-    else
-        tabRow->addLayout(CurrentTab(mailTab));
-    tabRow->addItem(new QYkWidget::HSItem(40));
-    form->addLayout(tabRow);
+    auto* phoneTab = PageParts::Tab(tr("手机号登录"), phone ? 14 : 16);
+    auto* mailTab = PageParts::Tab(tr("邮箱登录"), phone ? 16 : 14);
+    form->addLayout(PageParts::TabRow(phoneTab, mailTab, phone, 40));
     form->addItem(new QYkWidget::VSItem(45));
 
     // Account input: country code and number, or the address.
@@ -139,7 +82,7 @@ void LoginView::BuildPasswordPage(LoginKind kind)
         address->setValidator(noSpace);
         form->addWidget(address);
     }
-    form->addWidget(Underline(width));
+    form->addWidget(PageParts::Separator(width));
     form->addItem(new QYkWidget::VSItem(10));
 
     auto* password = new QYkWidget::TextInput;
@@ -159,7 +102,7 @@ void LoginView::BuildPasswordPage(LoginKind kind)
     eyeRow->addWidget(eye);
     eyeRow->addItem(new QYkWidget::HSItem(10));
     form->addWidget(password);
-    form->addWidget(Underline(width));
+    form->addWidget(PageParts::Separator(width));
     form->addItem(new QYkWidget::VSItem(10));
 
     auto* optionsRow = new QYkWidget::HBLayout;
@@ -172,7 +115,7 @@ void LoginView::BuildPasswordPage(LoginKind kind)
     autoLoginText->SetFixedHeight(english ? 16 : 14);
     optionsRow->addWidget(autoLoginText);
     optionsRow->addItem(new QSpacerItem(0, 12, QSizePolicy::Expanding, QSizePolicy::Fixed));
-    auto* forgotLink = LinkButton(tr("忘记密码"), 12);
+    auto* forgotLink = PageParts::LinkButton(tr("忘记密码"), 12);
     optionsRow->addWidget(forgotLink);
     form->addLayout(optionsRow);
     form->addItem(new QYkWidget::VSItem(8));
@@ -201,7 +144,7 @@ void LoginView::BuildPasswordPage(LoginKind kind)
     readText->SetFontSize(14);
     readText->SetFixedHeight(20);
     agreementRow->addWidget(readText);
-    auto* agreementLink = LinkButton(tr("Vyrano使用协议"), 14);
+    auto* agreementLink = PageParts::LinkButton(tr("Vyrano使用协议"), 14);
     agreementRow->addWidget(agreementLink);
     agreementRow->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     form->addLayout(agreementRow);

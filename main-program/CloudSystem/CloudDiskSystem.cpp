@@ -461,14 +461,14 @@ void CloudDiskSystem::OnPlayFrame(CloudDisk::PlayState state, const FrameData& f
     }
 }
 
-void CloudDiskSystem::onSigDecodedFrameV(FrameData& frameData)
+void CloudDiskSystem::onSigDecodedFrameV(const FrameData& frameData)
 {
     QMutexLocker locker(&m_lock);
     m_lastPicture = frameData;
     emit sigGotFrameV(frameData);
 }
 
-void CloudDiskSystem::onSigDecodedFrameA(FrameData& frameData)
+void CloudDiskSystem::onSigDecodedFrameA(const FrameData& frameData)
 {
     QMutexLocker locker(&m_lock);
     if (m_speed == 1.0)

@@ -79,8 +79,8 @@ public slots:
     void IsTimeLine(bool isTimeLine);
     void SetTimeLineOffset(int offset);
     // Decoder threads (direct connections).
-    void onSigDecodedFrameV(YK::Protocol::Device::FrameData& frameData);
-    void onSigDecodedFrameA(YK::Protocol::Device::FrameData& frameData);
+    void onSigDecodedFrameV(const YK::Protocol::Device::FrameData& frameData);
+    void onSigDecodedFrameA(const YK::Protocol::Device::FrameData& frameData);
 
 signals:
     void sigGetCloudDevListFinish(bool isSuc, YK::Protocol::Device::List& devList, JWError::Code error);

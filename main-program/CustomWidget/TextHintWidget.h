@@ -17,6 +17,7 @@ public:
     // Hides at once, without sigHide().
     void HideHint();
     void SetText(QString text);
+    QString GetText() const { return m_text; }
     void SetTextColor(QColor c);
     // Alpha of the box colour, 0.0 to 1.0.
     void SetOpacity(double o);

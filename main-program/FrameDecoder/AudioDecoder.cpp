@@ -82,6 +82,7 @@ void AudioDecoder::run()
         frame.data.assign(output.data(), output.data() + output.size());
         if (WaitForTimestamp(frame.timestamp) == WaitStopped || isInterruptionRequested())
             break;
-        emit sigDecodedFrame(frame);
+        SharedFrame decoded(std::move(frame));
+        emit sigDecodedFrame(decoded);
     }
 }

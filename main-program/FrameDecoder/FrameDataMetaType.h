@@ -1,5 +1,7 @@
 #pragma once
-// FrameData as a Qt meta type, so decoded frames can cross threads in queued signals.
+// FrameData and SharedFrame as Qt meta types, so decoded frames can cross threads in
+// queued signals.
+#include "SharedFrame.h"
 #include "deviceinfo/DeviceInfo.h"
 
 #include <QMetaType>
@@ -7,5 +9,6 @@
 Q_DECLARE_METATYPE(YK::Protocol::Device::FrameData)
 
 // Any thread. Registers the names queued connections look up
-// ("YK::Protocol::Device::FrameData" and its reference form); repeating it is harmless.
+// ("YK::Protocol::Device::FrameData", "SharedFrame" and their reference forms) and lets a
+// QVariant holding a SharedFrame be read as a FrameData; repeating it is harmless.
 void RegisterFrameDataMetaTypes();

@@ -1,7 +1,8 @@
 #pragma once
 // Base of the decoder threads of every media session. The session's frame callback
 // (a library thread) appends frames with Enqueue; the decoder thread takes them in
-// arrival order, decodes them and hands each result out through sigDecodedFrame.
+// arrival order, decodes them and hands each result out through sigDecodedFrame, shared
+// rather than copied by every queued connection it crosses.
 //
 // There is no condition variable: an empty queue costs one coarse 40 ms timer and a
 // pass of the thread's event loop, so a new frame waits at most 40 ms to be taken.
@@ -41,7 +42,9 @@ public:
     static int RateSelectorOf(const YK::Protocol::Device::FrameData& frame);
 
 signals:
-    void sigDecodedFrame(YK::Protocol::Device::FrameData& frameData);
+    // Decoder thread. Receivers may take a const FrameData& or a FrameData; one that
+    // takes a SharedFrame& may Take() the frame, without a copy when it holds the only one.
+    void sigDecodedFrame(SharedFrame& frameData);
 
 protected:
     // Event loop exit codes of the decoder thread.

@@ -1,5 +1,7 @@
 #include "VideoDecoder.h"
 
+#include "PictureBuffers.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/pixfmt.h>
@@ -94,6 +96,8 @@ void VideoDecoder::run()
     const DecoderHandle h264 = MakeDecoder(&CreateH264Decoder);
     const DecoderHandle hevc = MakeDecoder(&CreateHevcDecoder);
 
+    const auto buffers = std::make_shared<PictureBuffers>();
+
     FrameData frame;
     while (NextFrame(frame)) {
         CodecDecoder* decoder = nullptr;
@@ -124,7 +128,10 @@ void VideoDecoder::run()
                      << picture.height << "format" << decoder->frame->format;
             continue;
         }
+        // The compressed payload is done with; the picture goes into a reused buffer.
+        frame.data = buffers->Get();
         PackPicture(frame, picture);
-        emit sigDecodedFrame(frame);
+        SharedFrame decoded = buffers->Share(std::move(frame));
+        emit sigDecodedFrame(decoded);
     }
 }

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QMap>
 #include <QSet>
+#include <QPointer>
 #include <QSettings>
 #include <QSharedPointer>
 #include <QString>
@@ -26,16 +27,19 @@
 #include <memory>
 #include <set>
 
+class AccountView;
 class AddDevHint;
 class AudioInput;
 class AudioOut;
-class ChangeDevInfoView;
 class BtnBubHintWidget;
+class ChangeDevInfoView;
 class CpuHintView;
 class DelDevView;
 class DevStateSystem;
 class IntercomSystem;
+class LeftBtnHintWidget;
 class LoginManager;
+class NumHintWidget;
 class PowerEvents;
 class PreviewManager;
 class PreviewWidget;
@@ -64,6 +68,7 @@ class ITButton;
 class TButton;
 class Text;
 class TextInput;
+class TitleBar;
 class Widget;
 }  // namespace QYkWidget
 
@@ -183,13 +188,19 @@ signals:
     void sigUpdateDeviceInfo(int devId, QString username, QString password, std::string oldUsername);
     void sigStopAreaIntercom(int areaIndex);
     void sigStopRecord(int devId);
-    void sigGetMyVideoList();
-    void sigGetMyPicList();
     void sigGetCloudRecordVideoList(YK::Protocol::Device::Info devInfo, QString date, QString accessToken,
                                     int userId);
     void sigShowCpuHint();
     void sigUpdateUserDevList(int userId, QString token);
     void sigGetDevState(QList<DevListSystem::Group>& devList);
+
+    // Bars: the pages' reloads that the left bar asks for.
+    void sigGetMessageList(int pageNum);
+    void sigSelectFromId(int deviceId, int pageNum);
+    void sigGetMessageIdList();
+    void sigGetMyPicList();
+    void sigGetMyVideoList();
+    void sigGetCloudDevList(QString token, int userId);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -274,7 +285,6 @@ private:
     void EndRecording(int devId);
     // True when a recording in devIds (all when empty) is under 10 s; the hint then shows.
     bool RecordingTooShort(const QList<int>& devIds);
-    void ShowRecordMinHint();
     void ShowNotice(const QString& text);
     void LockSplitButtons();
     void OnSplitLockTimer();
@@ -299,6 +309,9 @@ private:
     // The recording question; then() runs after the user agreed and the recordings stopped.
     // With keepShortRecordings a recording under 10 s abandons the action instead.
     void AskToStopRecordings(std::function<void()> then, bool keepShortRecordings = false);
+    // The recording question itself: a shown one is raised instead. onSure runs on "确定";
+    // onNoAnswer when the question closes any other way.
+    void AskRecordingQuestion(std::function<void()> onSure, std::function<void()> onNoAnswer = {});
     void HandOverToLogin(HandOverKind kind);
     // The first steps of the destructor: list, HD set, nicknames, the store written out.
     void SaveState();
@@ -311,6 +324,38 @@ private:
     void OnShowCpuHint();
     void OnSuspend();
     void OnResume();
+
+    // Bars.
+    enum LeftBarEntry { LeftHome, LeftMessages, LeftFiles, LeftCloud, LeftSettings, LeftBarEntryCount };
+    void OnLeftBarButtonClicked();
+    void OnLeftBarButtonHover(bool isShow);
+    void UpdateLeftBarColors();
+    int LeftBarIndexOf(QObject* button) const;
+    void ShowHomePages();
+    void ShowMessagePage();
+    void ShowMyFilePage();
+    // Enters the cloud page, or asks first while recordings run; previous is the entry that
+    // gets the selection back when the switch does not happen.
+    void OpenCloudPage(int previous);
+    void OnCloudPageConfirmed(int previous);
+    void EnterCloudPage();
+    // The preview page's hint that a recording under 10 seconds cannot stop yet.
+    void ShowRecordMinHint();
+    void OnUserButtonClicked();
+    void OnAccountPanelClosed();
+    void SetUserButtonOpenColors(bool open);
+    void OnCloseButton();
+    void OnCloseConfirmed();
+    // Ends the playing of every preview window that shows a device.
+    void StopPreviewWindows();
+    void PlaceDownloadBadge();
+    // The download manager: shows it, cancels every download, and the badge's count of
+    // unfinished downloads.
+    void ShowDownloadView();
+    void ClearDownloads();
+    void SetDownloadCount(int count);
+
+    friend class BarsFixture;
 
     // Frame.
     const int m_userId;
@@ -454,6 +499,28 @@ private:
     QYkWidget::Text* m_alarmPeriodLabel = nullptr;
     QVector<QYkWidget::Text*> m_periodLabels;
     QYkWidget::Text* m_periodLimitLabel = nullptr;
+
+    // Bars.
+    struct LeftBarCell {
+        QYkWidget::IButton* button;
+        QYkWidget::Widget* cell;
+    };
+    QList<LeftBarCell> m_leftBarCells;
+    QPointer<LeftBtnHintWidget> m_leftBarHint;
+    QYkWidget::IButton* m_downloadButton = nullptr;
+    NumHintWidget* m_downloadBadge = nullptr;
+    QYkWidget::CheckBox* m_userIcon = nullptr;
+    QYkWidget::TButton* m_userNameButton = nullptr;
+    QYkWidget::TitleBar* m_windowButtons = nullptr;
+    QPointer<AccountView> m_accountView;
+    bool m_accountViewOpen = false;
+    // Message page state the left bar reads: the unread badge, the device filter (empty: all
+    // devices) and the shown page number.
+    NumHintWidget* m_unreadBadge = nullptr;
+    QString m_messageFilter;
+    int m_messagePageNum = 1;
+    // Saved-files page stack: pictures, recordings, no pictures, no recordings.
+    QStackedLayout* m_myFileStack = nullptr;
 
     // Workers, in build order; destroyed in reverse.
     std::unique_ptr<LoginManager> m_loginManager;

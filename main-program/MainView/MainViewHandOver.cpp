@@ -9,6 +9,8 @@
 #include "appcommon/HandOver.h"
 #include "appcommon/SharedWord.h"
 
+#include <memory>
+
 void MainView::OnLogout()
 {
     AskToStopRecordings([this] { HandOverToLogin(HandOverKind::Logout); });
@@ -41,6 +43,16 @@ void MainView::AskToStopRecordings(std::function<void()> then, bool keepShortRec
         then();
         return;
     }
+    AskRecordingQuestion([this, then, keepShortRecordings] {
+        if (keepShortRecordings && RecordingTooShort({}))
+            return;
+        StopAllRecordings();
+        then();
+    });
+}
+
+void MainView::AskRecordingQuestion(std::function<void()> onSure, std::function<void()> onNoAnswer)
+{
     if (m_questionView && m_questionView->isVisible()) {
         m_questionView->raise();
         return;
@@ -49,12 +61,17 @@ void MainView::AskToStopRecordings(std::function<void()> then, bool keepShortRec
     m_questionView->SetMessage(tr("录像中，停止录像并保存?"));
     m_questionView->SetTitle(tr("停止预览"));
     PresentDialog(m_questionView.data());
-    connect(m_questionView.data(), &DelDevView::sigSure, this, [this, then, keepShortRecordings] {
-        if (keepShortRecordings && RecordingTooShort({}))
-            return;
-        StopAllRecordings();
-        then();
+    // "确定" answers before the question closes.
+    auto answered = std::make_shared<bool>(false);
+    connect(m_questionView.data(), &DelDevView::sigSure, this, [answered, onSure] {
+        *answered = true;
+        onSure();
     });
+    if (onNoAnswer)
+        connect(m_questionView.data(), &QYkWidget::Window::closed, this, [answered, onNoAnswer] {
+            if (!*answered)
+                onNoAnswer();
+        });
 }
 
 void MainView::HandOverToLogin(HandOverKind kind)

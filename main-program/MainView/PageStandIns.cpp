@@ -3,8 +3,6 @@
 #include "MainView.h"
 
 
-#include "widgets/TitleBar.h"
-
 #include <QHBoxLayout>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -17,18 +15,6 @@ QWidget* EmptyPage(const QString& name)
     return page;
 }
 }  // namespace
-
-void MainView::InitTopBar()
-{
-    auto* bar = new QYkWidget::TitleBar(QStringLiteral("Vyr"), 14, 16, QStringLiteral(":/UI/top_btn_minimizes.png"),
-                                        QString(), QString(), QStringLiteral(":/UI/top_btn_close.png"), 8, this);
-    bar->setObjectName(QStringLiteral("topBar"));
-    AddMoveWidget(bar);
-    connect(bar, &QYkWidget::TitleBar::sigClose, this, &QWidget::close);
-    m_mainLayout->addWidget(bar);
-}
-
-void MainView::InitLeftBar() {}
 
 void MainView::InitDevListPage()
 {

@@ -176,9 +176,12 @@ void PreviewManager::StartPreview(int areaIndex, const LoginInfo& info)
     const FrameDecoder* video = session.videoDecoder.data();
     const FrameDecoder* audio = session.audioDecoder.data();
     connect(session.videoDecoder.data(), &FrameDecoder::sigDecodedFrame, this,
-            [this, areaIndex, devId, video](FrameData& picture) { OnPicture(areaIndex, devId, video, picture); });
+            [this, areaIndex, devId, video](SharedFrame& picture) { OnPicture(areaIndex, devId, video, picture); });
     connect(session.audioDecoder.data(), &FrameDecoder::sigDecodedFrame, this,
-            [this, areaIndex, devId, audio](FrameData& sound) { OnSound(areaIndex, devId, audio, sound); });
+            [this, areaIndex, devId, audio](SharedFrame& shared) {
+                FrameData sound = shared.Take();
+                OnSound(areaIndex, devId, audio, sound);
+            });
     {
         QMutexLocker locker(&m_lock);
         m_pendingStarts.insert(serial, pending);
@@ -503,7 +506,7 @@ void PreviewManager::OnFrame(int devId, quint64 serial, const FrameData& frame)
         emit sigStartAutoRecord(devId);
 }
 
-void PreviewManager::OnPicture(int areaIndex, int devId, const FrameDecoder* source, FrameData& picture)
+void PreviewManager::OnPicture(int areaIndex, int devId, const FrameDecoder* source, SharedFrame& picture)
 {
     bool first = false;
     QString time;
@@ -514,9 +517,9 @@ void PreviewManager::OnPicture(int areaIndex, int devId, const FrameDecoder* sou
         // A picture still queued from a session that was stopped belongs to nobody.
         if (it == m_devSessions.end() || it->videoDecoder.data() != source)
             return;
-        // The decoder's picture is this slot's alone: it moves into the window's last
-        // picture, which the signal below hands out too, so one copy serves both.
-        last = QSharedPointer<FrameData>::create(std::move(picture));
+        // The decoder's picture is normally this slot's alone: it moves into the window's
+        // last picture, which the signal below hands out too, so one copy serves both.
+        last = QSharedPointer<FrameData>::create(picture.Take());
         m_lastPictures.insert(areaIndex, last);
         first = it->waitFirstFrame;
         it->waitFirstFrame = false;

@@ -136,7 +136,7 @@ private:
     // Library threads.
     void OnFrame(int devId, quint64 serial, const FrameData& frame);
     // Manager thread.
-    void OnPicture(int areaIndex, int devId, const FrameDecoder* source, FrameData& picture);
+    void OnPicture(int areaIndex, int devId, const FrameDecoder* source, SharedFrame& picture);
     void OnSound(int areaIndex, int devId, const FrameDecoder* source, FrameData& sound);
     void OnSegmentReady(int devId);
     // Takes the session of the window (or, with areaIndex -1, of the device) out of the

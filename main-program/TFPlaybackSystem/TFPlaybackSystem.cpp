@@ -247,7 +247,7 @@ void TFPlaybackSystem::ReleaseDecoders()
 void TFPlaybackSystem::ClearLastPicture()
 {
     QMutexLocker locker(&m_lock);
-    m_lastPicture.data.clear();
+    m_lastPicture = SharedFrame();
 }
 
 // --- Playback -------------------------------------------------------------------------
@@ -475,13 +475,13 @@ void TFPlaybackSystem::OnFrame(bool isOld, TFCard::VideoPlayHelper::PlayState st
     }
 }
 
-void TFPlaybackSystem::onSigDecodedFrameV(FrameData frameData)
+void TFPlaybackSystem::onSigDecodedFrameV(SharedFrame frameData)
 {
     if (m_playing)
         emit sigGotFrameV(frameData);
-    const qint64 timestamp = frameData.timestamp;
+    const qint64 timestamp = frameData->timestamp;
     {
-        // The picture is moved, not copied: a 1080p picture is 3 MB.
+        // Shared, not copied: a 1080p picture is 3 MB.
         QMutexLocker locker(&m_lock);
         m_lastPicture = std::move(frameData);
     }
@@ -489,7 +489,7 @@ void TFPlaybackSystem::onSigDecodedFrameV(FrameData frameData)
         QDateTime::fromMSecsSinceEpoch(timestamp, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
-void TFPlaybackSystem::onSigDecodedFrameA(FrameData frameData)
+void TFPlaybackSystem::onSigDecodedFrameA(SharedFrame frameData)
 {
     if (m_playing)
         emit sigGotFrameA(frameData);
@@ -500,15 +500,17 @@ void TFPlaybackSystem::onSigDecodedFrameA(FrameData frameData)
 bool TFPlaybackSystem::Screenshot()
 {
     const QString folder = SavePaths::PictureFolder();
-    QImage image;
+    SharedFrame picture;
     QString id;
     {
         QMutexLocker locker(&m_lock);
-        if (m_lastPicture.data.empty())
-            return false;
-        image = PictureImage(m_lastPicture);
+        picture = m_lastPicture;
         id = QString::number(m_currentFile.deviceId);
     }
+    // The picture is shared and never changed, so it is converted outside the lock.
+    if (picture->data.empty())
+        return false;
+    const QImage image = PictureImage(picture);
     if (image.isNull())
         return false;
     const QString path = SaveName::Picture(folder, id, QDateTime::currentDateTime());

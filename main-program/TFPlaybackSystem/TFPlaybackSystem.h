@@ -5,7 +5,8 @@
 // calls SetPlayState, StopPlay, StopResearch, Screenshot (and RealStopPlay on a date
 // change) directly on the GUI thread. Frames arrive on the library's play thread, are
 // paced (newer protocol), queued into a video and an audio decoder made for each
-// playback, and leave decoded through sigGotFrameV and sigGotFrameA.
+// playback, and leave decoded through sigGotFrameV and sigGotFrameA as SharedFrame, which
+// receivers read as a FrameData: a picture is packed once and shared from there on.
 //
 // Locks: m_lock guards the session, the decoders, the current file and the last picture;
 // m_searchLock guards the search pointer. Neither is held while a thread is joined, and
@@ -87,15 +88,15 @@ public slots:
     void RealStopPlay();
     void PlayAgain(bool isOld, int fileTimeOffset);
     void Jump(bool isOld, int fileTimeOffset);
-    void onSigDecodedFrameV(FrameData frameData);
-    void onSigDecodedFrameA(FrameData frameData);
+    void onSigDecodedFrameV(SharedFrame frameData);
+    void onSigDecodedFrameA(SharedFrame frameData);
 
 signals:
     void sigTFResearchFinish(bool isSuc, VideoState state, TFCard::VideoInfoList list);
     void sigPlayResult(bool isSuc);
     void sigStartPlay();
-    void sigGotFrameV(FrameData frameData);
-    void sigGotFrameA(FrameData frameData);
+    void sigGotFrameV(SharedFrame frameData);
+    void sigGotFrameA(SharedFrame frameData);
     void sigTimeChanged(QString time);
     void sigPlayOver();
     void sigJumpFailed(bool isOld);
@@ -136,7 +137,7 @@ private:
     VideoDecoder* m_videoOwned = nullptr;
     AudioDecoder* m_audioOwned = nullptr;
     TFCard::VideoInfo m_currentFile;
-    FrameData m_lastPicture;
+    SharedFrame m_lastPicture;
 
     // Read by the frame callback without the lock (see above).
     std::atomic<VideoDecoder*> m_video{nullptr};

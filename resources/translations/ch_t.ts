@@ -103,6 +103,13 @@
     </message>
 </context>
 <context>
+    <name>TFPlaybackVideoList</name>
+    <message>
+        <source>暂无录像!</source>
+        <translation>暫無錄像!</translation>
+    </message>
+</context>
+<context>
     <name>PreviewPage</name>
     <message>
         <source>预览</source>
@@ -310,6 +317,21 @@
     <message>
         <source>保存录像磁盘低于100M</source>
         <translation>保存錄影磁碟低於100M</translation>
+    </message>
+</context>
+<context>
+    <name>Mp4DisplayWidget</name>
+    <message>
+        <source>mp4播放</source>
+        <translation>mp4播放</translation>
+    </message>
+    <message>
+        <source>截图完成!</source>
+        <translation>截圖完成!</translation>
+    </message>
+    <message>
+        <source>截图完成!已保存至文件</source>
+        <translation>截圖完成!已保存至檔案</translation>
     </message>
 </context>
 </TS>

@@ -1100,6 +1100,31 @@
         <source>停止预览</source>
         <translation>Stop Preview</translation>
     </message>
+
+    <message>
+        <source>首页</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>消息中心</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>我的文件</source>
+        <translation>My Files</translation>
+    </message>
+    <message>
+        <source>云服务</source>
+        <translation>Cloud Service</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>Log In</translation>
+    </message>
 </context>
 <context>
     <name>LoginView</name>
@@ -1175,6 +1200,123 @@
         <source>邮箱号格式错误!</source>
         <translation>Invalid e-mail address!</translation>
     </message>
+
+    <message>
+        <source>%1s重新获取</source>
+        <translation>Resend in %1s</translation>
+    </message>
+    <message>
+        <source>8-40位数字、字符、符号的组合</source>
+        <translation>8-40 digits, letters and symbols</translation>
+    </message>
+    <message>
+        <source>中国大陆</source>
+        <translation>Mainland China</translation>
+    </message>
+    <message>
+        <source>亚洲</source>
+        <translation>Asia</translation>
+    </message>
+    <message>
+        <source>非洲</source>
+        <translation>Africa</translation>
+    </message>
+    <message>
+        <source>欧洲</source>
+        <translation>Europe</translation>
+    </message>
+    <message>
+        <source>北美洲</source>
+        <translation>North America</translation>
+    </message>
+    <message>
+        <source>大洋洲</source>
+        <translation>Oceania</translation>
+    </message>
+    <message>
+        <source>南美洲</source>
+        <translation>South America</translation>
+    </message>
+    <message>
+        <source>刷新二维码</source>
+        <translation>Refresh QR code</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>手机注册</source>
+        <translation>Phone sign-up</translation>
+    </message>
+    <message>
+        <source>邮箱注册</source>
+        <translation>E-mail sign-up</translation>
+    </message>
+    <message>
+        <source>打开vyrano App扫描二维码登录</source>
+        <translation>Scan the QR code with the vyrano app to log in</translation>
+    </message>
+    <message>
+        <source>扫码登录</source>
+        <translation>QR code login</translation>
+    </message>
+    <message>
+        <source>注册</source>
+        <translation>Sign up</translation>
+    </message>
+    <message>
+        <source>注册失败，请检查网络!</source>
+        <translation>Sign-up failed, please check the network!</translation>
+    </message>
+    <message>
+        <source>注册成功!</source>
+        <translation>Signed up!</translation>
+    </message>
+    <message>
+        <source>注册成功!请登录~</source>
+        <translation>Signed up! Please log in~</translation>
+    </message>
+    <message>
+        <source>获取验证码</source>
+        <translation>Get code</translation>
+    </message>
+    <message>
+        <source>获取验证码失败，请检查网络!</source>
+        <translation>Could not get the code, please check the network!</translation>
+    </message>
+    <message>
+        <source>请输入邮箱地址</source>
+        <translation>E-mail address</translation>
+    </message>
+    <message>
+        <source>请输入验证码</source>
+        <translation>Verification code</translation>
+    </message>
+    <message>
+        <source>输入8-40位数字、字符、符号的组合</source>
+        <translation>Enter 8-40 digits, letters and symbols</translation>
+    </message>
+    <message>
+        <source>返回登录</source>
+        <translation>Back to login</translation>
+    </message>
+    <message>
+        <source>重置密码</source>
+        <translation>Reset password</translation>
+    </message>
+    <message>
+        <source>重置密码失败，请检查网络!</source>
+        <translation>Password reset failed, please check the network!</translation>
+    </message>
+    <message>
+        <source>重置成功!</source>
+        <translation>Password reset!</translation>
+    </message>
+    <message>
+        <source>验证码发送成功，请注意接收!</source>
+        <translation>Code sent, please check!</translation>
+    </message>
 </context>
 <context>
     <name>RegionCompositeWidget</name>
@@ -1185,6 +1327,84 @@
     <message>
         <source>中国大陆</source>
         <translation>Mainland China</translation>
+    </message>
+</context>
+<context>
+    <name>AccountView</name>
+    <message>
+        <source>修改密码</source>
+        <translation>Change Password</translation>
+    </message>
+    <message>
+        <source>退出登录</source>
+        <translation>Log Out</translation>
+    </message>
+</context>
+<context>
+    <name>AccountSetPwdView</name>
+    <message>
+        <source>修改密码</source>
+        <translation>Change Password</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>Username</translation>
+    </message>
+    <message>
+        <source>原密码</source>
+        <translation>Old password</translation>
+    </message>
+    <message>
+        <source>设置新密码</source>
+        <translation>New password</translation>
+    </message>
+    <message>
+        <source>确认新密码</source>
+        <translation>Confirm new password</translation>
+    </message>
+    <message>
+        <source>请输入原密码</source>
+        <translation>Enter the old password</translation>
+    </message>
+    <message>
+        <source>请输入新密码</source>
+        <translation>Enter a new password</translation>
+    </message>
+    <message>
+        <source>请再次输入新密码</source>
+        <translation>Enter the new password again</translation>
+    </message>
+    <message>
+        <source>原密码错误</source>
+        <translation>Wrong old password</translation>
+    </message>
+    <message>
+        <source>密码由8~40位字母、数字或符号组成!</source>
+        <translation>The password must be 8 to 40 letters, digits or symbols!</translation>
+    </message>
+    <message>
+        <source>确认修改</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>修改完成!</source>
+        <translation>Password changed!</translation>
+    </message>
+    <message>
+        <source>原密码不能为空!</source>
+        <translation>The old password cannot be empty!</translation>
+    </message>
+    <message>
+        <source>请输入确认密码!</source>
+        <translation>Please confirm the password!</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致!</source>
+        <translation>The two passwords do not match!</translation>
+    </message>
+    <message>
+        <source>新密码不能与原密码相同!</source>
+        <translation>The new password cannot be the same as the old one!</translation>
     </message>
 </context>
 <context>
@@ -1395,6 +1615,28 @@
     <message>
         <source>保存录像磁盘低于100M</source>
         <translation>Less than 100 MB free on the recording disk</translation>
+    </message>
+</context>
+<context>
+    <name>TFPlaybackVideoList</name>
+    <message>
+        <source>暂无录像!</source>
+        <translation>No video!</translation>
+    </message>
+</context>
+<context>
+    <name>Mp4DisplayWidget</name>
+    <message>
+        <source>mp4播放</source>
+        <translation>MP4 playback</translation>
+    </message>
+    <message>
+        <source>截图完成!</source>
+        <translation>Captured!</translation>
+    </message>
+    <message>
+        <source>截图完成!已保存至文件</source>
+        <translation>Captured! Saved to file</translation>
     </message>
 </context>
 </TS>

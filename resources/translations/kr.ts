@@ -103,6 +103,13 @@
     </message>
 </context>
 <context>
+    <name>TFPlaybackVideoList</name>
+    <message>
+        <source>暂无录像!</source>
+        <translation>녹화 영상이 없습니다!</translation>
+    </message>
+</context>
+<context>
     <name>PreviewPage</name>
     <message>
         <source>预览</source>
@@ -310,6 +317,21 @@
     <message>
         <source>保存录像磁盘低于100M</source>
         <translation>녹화 저장 디스크 공간이 100MB 미만입니다</translation>
+    </message>
+</context>
+<context>
+    <name>Mp4DisplayWidget</name>
+    <message>
+        <source>mp4播放</source>
+        <translation>MP4 재생</translation>
+    </message>
+    <message>
+        <source>截图完成!</source>
+        <translation>캡처 완료!</translation>
+    </message>
+    <message>
+        <source>截图完成!已保存至文件</source>
+        <translation>캡처 완료! 파일에 저장됨</translation>
     </message>
 </context>
 </TS>

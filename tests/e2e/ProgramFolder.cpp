@@ -84,12 +84,17 @@ quint32 ProgramFolder::WaitForWindow(qint64 pid, const QString& title, int ms) c
     return found;
 }
 
-QSize ProgramFolder::WindowSize(quint32 id)
+QString ProgramFolder::WindowInfo(quint32 id)
 {
     QProcess info;
     info.start("xwininfo", {"-id", QString::number(id)});
     info.waitForFinished(5000);
-    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    return QString::fromUtf8(info.readAllStandardOutput());
+}
+
+QSize ProgramFolder::WindowSize(quint32 id)
+{
+    const QString text = WindowInfo(id);
     const auto w = QRegularExpression("Width: (\\d+)").match(text);
     const auto h = QRegularExpression("Height: (\\d+)").match(text);
     return QSize(w.captured(1).toInt(), h.captured(1).toInt());

@@ -38,6 +38,8 @@ public:
     static QList<quint32> VisibleWindows(qint64 pid, const QString& title);
     // xwininfo's "Width" and "Height" of the window.
     static QSize WindowSize(quint32 id);
+    // What xwininfo says of the window.
+    static QString WindowInfo(quint32 id);
 
 private:
     QTemporaryDir m_dir;

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -144,6 +145,17 @@ protected:
                                      "cp \"$XDG_CONFIG_HOME/Quintavo/Vyr.ini\" \"$d.part/ini\"\n"
                                      "mv \"$d.part\" \"$d\"\n"));
     }
+    // The answer of the account simulator's control path command.
+    QString Control(const QString& command) const
+    {
+        QProcess python;
+        python.start("python3", {"-c",
+                                 "import sys,urllib.request\n"
+                                 "print(urllib.request.urlopen(sys.argv[1],timeout=10).read().decode(),end='')",
+                                 baseUrl + "control/" + command});
+        python.waitForFinished(15000);
+        return QString::fromUtf8(python.readAllStandardOutput());
+    }
     QString Record(const QString& name) const { return QString::fromUtf8(ReadAll(folder.Path() + "/record/" + name)); }
 
     ProgramFolder folder;
@@ -183,6 +195,35 @@ TEST_F(VyrLoginTest, StoredKeysLogInByThemselvesAndHandTheTokenOverInTheEnvironm
     EXPECT_TRUE(log.contains("login succeeded")) << log.toStdString();
     for (const QString& secret : secrets)
         EXPECT_FALSE(log.contains(secret)) << "secret in the log: " << secret.toStdString();
+}
+
+TEST_F(VyrLoginTest, QrConfirmationOnThePhoneStartsTheMainProgram)
+{
+    AddRecordingStub();
+    QDir().mkpath(QFileInfo(folder.IniPath()).path());
+    QFile ini(folder.IniPath());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[LoginType]\nloginType=1\n[LoginOutType]\ntype=2\n");
+    ini.close();
+    folder.Start(first, "VyrLogin", {});
+    // The phone app reads the key from the window's code; here the control path tells it.
+    QString key;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            key = Control("qrkey").trimmed();
+            return !key.isEmpty();
+        },
+        kDeadlineMs))
+        << "no QR code was asked for: the log-in needs a network adapter with a MAC address";
+    Control("confirm?key=" + key + "&user=" + userId);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(folder.Path() + "/record/env"); }, 10000));
+    EXPECT_EQ(Record("cmdline"), QString("-M\nL\n-UI\n%1\n-LOG\n0\n").arg(userId));
+    EXPECT_TRUE(Record("env").contains("\nVYR_ACCESS_TOKEN=" + token + "\n"));
+    const QString found = Record("ini");
+    for (const QString& line : QStringList{"QRuserName=" + userId, "loginType=1"})
+        EXPECT_TRUE(found.contains(line)) << line.toStdString() << "\n" << found.toStdString();
+    EXPECT_TRUE(found.contains(QRegularExpression("\\[LoginOutType\\]\ntype=0\n"))) << found.toStdString();
+    EXPECT_TRUE(first.waitForFinished(kDeadlineMs));
 }
 
 TEST_F(VyrLoginTest, RealMainProgramTakesOverAndKeepsTheWord)

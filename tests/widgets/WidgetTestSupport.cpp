@@ -5,7 +5,31 @@
 #include <QTest>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <vector>
+
+namespace {
+
+// The alpha each pixel of the shadow band shows when ring i (alpha max(0, 100 - 50 sqrt(i)),
+// i = 0 innermost) is a 1 px antialiased line on the pixel border at distance shadowWidth - i from
+// the edge: each such line covers half of the two pixels beside it, and inner rings are drawn first.
+std::vector<int> ExpectedShadowBand(int shadowWidth)
+{
+    const int ringAlpha[] = {100, 50, 29, 13, 0, 0, 0, 0};
+    std::vector<int> band;
+    for (int p = 0; p < shadowWidth; ++p) {
+        const int inner = shadowWidth - 1 - p;  // the line on the pixel's right border
+        const int outer = inner + 1;            // the line on its left border
+        const double first = ringAlpha[inner] / 2.0;
+        const double second = outer < shadowWidth ? ringAlpha[outer] / 2.0 : 0.0;
+        band.push_back(static_cast<int>(first + second * (1 - first / 255) + 0.5));
+    }
+    return band;
+}
+
+}  // namespace
 
 namespace WidgetTest {
 
@@ -73,6 +97,24 @@ bool NearImages(const QImage& a, const QImage& b, int tolerance)
         }
     }
     return true;
+}
+
+void ExpectShadowBand(QWidget& menu, int shadowWidth)
+{
+    const QImage image = WidgetTest::Render(menu);
+    const int w = image.width();
+    const int h = image.height();
+    const std::vector<int> band = ExpectedShadowBand(shadowWidth);
+    for (int p = 0; p < shadowWidth; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_NEAR(image.pixelColor(p, h / 2).alpha(), band[p], 2) << "left";
+        EXPECT_NEAR(image.pixelColor(w - 1 - p, h / 2).alpha(), band[p], 2) << "right";
+        EXPECT_NEAR(image.pixelColor(w / 2, p).alpha(), band[p], 2) << "top";
+        EXPECT_NEAR(image.pixelColor(w / 2, h - 1 - p).alpha(), band[p], 2) << "bottom";
+        EXPECT_LT(image.pixelColor(p, h / 2).value(), 10) << "black";
+    }
+    // Then the white panel.
+    EXPECT_EQ(image.pixelColor(shadowWidth + 1, h / 2), QColor(Qt::white));
 }
 
 }  // namespace WidgetTest

@@ -31,4 +31,7 @@ bool Near(const QColor& a, const QColor& b, int tolerance = 2);
 // rendering between two surfaces.
 bool NearImages(const QImage& a, const QImage& b, int tolerance = 16);
 
+// Expects the band of a panel's soft shadow (the toolkit's rings) on its four sides at the middle,
+// black, with the white panel inside it.
+void ExpectShadowBand(QWidget& panel, int shadowWidth);
 }  // namespace WidgetTest

@@ -6,7 +6,6 @@
 
 #include "AudioInput.h"
 #include "ChangeDevInfoView.h"
-#include "DelDevView.h"
 #include "LoginManager.h"
 #include "MainViewLog.h"
 #include "PreviewManager.h"
@@ -407,15 +406,7 @@ void MainView::OnDevStopPlay(Info& devInfo, int groupId)
         OnDevStopConfirmed(devId);
         return;
     }
-    if (m_questionView && m_questionView->isVisible()) {
-        m_questionView->raise();
-        return;
-    }
-    m_questionView = QSharedPointer<DelDevView>::create(this);
-    m_questionView->SetMessage(tr("录像中，停止录像并保存?"));
-    m_questionView->SetTitle(tr("停止预览"));
-    PresentDialog(m_questionView.data());
-    connect(m_questionView.data(), &DelDevView::sigSure, this, [this, devId] {
+    AskRecordingQuestion([this, devId] {
         if (RecordingTooShort({devId}))
             return;
         OnDevStopConfirmed(devId);
@@ -441,15 +432,7 @@ void MainView::OnStopButtonClicked()
         OnStopWindowConfirmed();
         return;
     }
-    if (m_questionView && m_questionView->isVisible()) {
-        m_questionView->raise();
-        return;
-    }
-    m_questionView = QSharedPointer<DelDevView>::create(this);
-    m_questionView->SetMessage(tr("录像中，停止录像并保存?"));
-    m_questionView->SetTitle(tr("停止预览"));
-    PresentDialog(m_questionView.data());
-    connect(m_questionView.data(), &DelDevView::sigSure, this, [this, devId] {
+    AskRecordingQuestion([this, devId] {
         if (RecordingTooShort({devId}))
             return;
         // A click on the record button stops the focused device's recording, as always.

@@ -36,14 +36,6 @@ void MainView::ShowNotice(const QString& text)
     m_previewNotice->ShowHint();
 }
 
-void MainView::ShowRecordMinHint()
-{
-    const QPoint centre = m_previewGrid->mapTo(this, m_previewGrid->rect().center());
-    m_recordMinHint->move(centre - m_recordMinHint->rect().center());
-    m_recordMinHint->raise();
-    m_recordMinHint->ShowHint();
-}
-
 bool MainView::RecordingTooShort(const QList<int>& devIds)
 {
     const QList<int> checked = devIds.isEmpty() ? m_recordingSeconds.keys() : devIds;

@@ -5,6 +5,7 @@
 #include "appcommon/HandOver.h"
 #include "utility/Config.h"
 #include "widgets/CheckBox.h"
+#include "widgets/TButton.h"
 #include "widgets/Text.h"
 #include "widgets/TextInput.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTest>
+#include <QTimerEvent>
 
 void LoginViewFixture::SetUp()
 {
@@ -28,6 +30,8 @@ void LoginViewFixture::SetUp()
     HandOver::SetSiblingFolder(home.path() + "/bin");
     HandOver::SetExitSeam([this](int code) { exitCode = code; });
     LoginView::SetClientIdSource([] { return QStringLiteral("02:42:ac:11:00:02"); });
+    // The tests send the countdown's ticks.
+    LoginView::SetCountdownTickMs(3600 * 1000);
     word = std::make_unique<SharedWord>(home.path() + "/run");
     ASSERT_TRUE(word->Hold(0));
 }
@@ -36,6 +40,7 @@ void LoginViewFixture::TearDown()
 {
     Close();
     LoginView::SetClientIdSource({});
+    LoginView::SetCountdownTickMs(0);
     HandOver::SetExitSeam({});
     HandOver::SetSiblingFolder({});
     qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
@@ -76,4 +81,23 @@ void LoginViewFixture::TypePhoneLogin(const QString& number, const QString& pass
 bool LoginViewFixture::WaitForPhoneHint(const QString& text) const
 {
     return QTest::qWaitFor([&] { return view && view->PhoneHint()->GetText() == text; }, LoginTest::kDeadlineMs);
+}
+
+bool LoginViewFixture::WaitForHint(const QYkWidget::Text* hint, const QString& text)
+{
+    return QTest::qWaitFor([&] { return hint->GetText() == text; }, LoginTest::kDeadlineMs);
+}
+
+void LoginViewFixture::Tick(int timerId) const
+{
+    QTimerEvent tick(timerId);
+    QCoreApplication::sendEvent(view.data(), &tick);
+}
+
+QYkWidget::TButton* LoginViewFixture::VisibleButton(const QString& text) const
+{
+    for (auto* button : view->findChildren<QYkWidget::TButton*>())
+        if (button->text() == text && button->isVisible())
+            return button;
+    return nullptr;
 }

@@ -11,6 +11,11 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+namespace QYkWidget {
+class TButton;
+class Text;
+}  // namespace QYkWidget
+
 #include <optional>
 
 class LoginViewFixture : public LoginTest::Fixture {
@@ -34,6 +39,12 @@ protected:
     void TypePhoneLogin(const QString& number, const QString& password, bool autoLogin);
     // Waits until the phone page's hint shows text.
     bool WaitForPhoneHint(const QString& text) const;
+    // Waits until hint shows text.
+    static bool WaitForHint(const QYkWidget::Text* hint, const QString& text);
+    // One tick of the window's timer id, as the event loop would deliver it.
+    void Tick(int timerId) const;
+    // The button with text on the page that shows; null when none shows.
+    QYkWidget::TButton* VisibleButton(const QString& text) const;
 
     QTemporaryDir home;
     std::unique_ptr<SharedWord> word;

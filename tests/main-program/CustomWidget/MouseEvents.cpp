@@ -37,4 +37,9 @@ void Move(QWidget& widget, QPoint pos, Qt::MouseButtons held)
     Send(widget, QEvent::MouseMove, pos, Qt::NoButton, held);
 }
 
+void DoubleClick(QWidget& widget, QPoint pos, Qt::MouseButton button)
+{
+    Send(widget, QEvent::MouseButtonDblClick, pos, button, button);
+}
+
 }  // namespace MouseEvents

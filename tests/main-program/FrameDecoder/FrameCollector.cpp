@@ -8,7 +8,7 @@ FrameCollector::FrameCollector(FrameDecoder& decoder)
 {
     QObject::connect(
         &decoder, &FrameDecoder::sigDecodedFrame, &decoder,
-        [shared = m_shared](FrameData& frame) {
+        [shared = m_shared](const FrameData& frame) {
             QMutexLocker locker(&shared->lock);
             shared->frames.push_back(frame);
             shared->arrived.wakeAll();

@@ -92,3 +92,20 @@ TEST_F(TFScreenshotTest, AnUnwritableFolderFailsWithoutASignal)
     EXPECT_EQ(saved.size(), 0);
     EXPECT_TRUE(Files().isEmpty());
 }
+
+// A 1080p picture is 3 MB: the page's copy and the last picture are the decoder's own.
+TEST_F(TFScreenshotTest, ThePageGetsTheDecodersPictureUncopied)
+{
+    FrameData picture;
+    picture.type = 0;
+    picture.width = 64;
+    picture.height = 48;
+    picture.data.assign(64 * 48 * 3 / 2, '\x10');
+    const SharedFrame decoded(std::move(picture));
+    QSignalSpy shown(system.get(), &TFPlaybackSystem::sigGotFrameV);
+    Call([this, decoded] { system->onSigDecodedFrameV(decoded); });
+    ASSERT_TRUE(WaitForSignals(shown));
+    EXPECT_EQ(shown.at(0).at(0).value<SharedFrame>()->data.data(), decoded->data.data());
+    EXPECT_EQ(shown.at(0).at(0).value<FrameData>().data, decoded->data);
+    EXPECT_TRUE(system->Screenshot());
+}

@@ -197,6 +197,10 @@ void MainView::StopAllRecordings()
     if (m_recordAllButton)
         m_recordAllButton->SetImageIndex(0);
     m_recordingAll = false;
+    if (m_recordButton)
+        m_recordButton->SetImageIndex(0);
+    m_recordButtonOn = false;
+    m_previewPaused = true;
     for (int devId : m_recordingDevs)
         if (m_previewManager)
             m_previewManager->StopRecord(devId);

@@ -12,6 +12,7 @@
 #include "widgets/Window.h"
 
 #include <QList>
+#include <QImage>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
@@ -31,6 +32,7 @@ class AddDevHint;
 class AudioInput;
 class AudioOut;
 class BtnBubHintWidget;
+class ChangeDevInfoView;
 class CpuHintView;
 class DelDevView;
 class DevListWidget;
@@ -50,6 +52,8 @@ class QTimer;
 class QVBoxLayout;
 class ReLoginView;
 class SaveFileSystem;
+class SetPwdHintWidget;
+class SetPwdView;
 class SharedWord;
 class SwitchModeWidget;
 class SwitchTButton;
@@ -164,6 +168,13 @@ public:
     // (30000 ms); tests shorten it.
     static void SetDevRefreshInterval(int ms);
 
+    int RecordedSeconds(int devId) const { return m_recordingSeconds.value(devId, -1); }
+
+    // Live previews, from the device tree and the account's device list.
+    void OnDevStartPlay(YK::Protocol::Device::Info& devInfo, int groupId);
+    void OnDevStopPlay(YK::Protocol::Device::Info& devInfo, int groupId);
+    void OnDevUnbound(bool isSuc, int devId);
+
 public slots:
     void RefreshPreviewArea();
     // Log-out from the account panel: asks first while recordings run.
@@ -189,6 +200,9 @@ signals:
     void sigSwapPreview();
     void sigSelPreviewArea(int devId);
     void sigDevLogin(YK::Protocol::Device::Info devInfo);
+    void sigUpdateDeviceInfo(int devId, QString username, QString password, std::string oldUsername);
+    void sigStopAreaIntercom(int areaIndex);
+    void sigStopRecord(int devId);
     void sigGetCloudRecordVideoList(YK::Protocol::Device::Info devInfo, QString date, QString accessToken,
                                     int userId);
     void sigShowCpuHint();
@@ -258,6 +272,43 @@ private:
     void OnPreviewTabChanged();
     void OnPreviewStateReport(int window, int devId, int state);
     void OnPreviewSound(int window, const YK::Protocol::Device::FrameData& frame);
+    // Live previews (MainViewLivePreview.cpp).
+    void ConnectLivePreview();
+    void AssignFocusedWindow(const YK::Protocol::Device::Info& devInfo);
+    void OpenPageForNewDevice();
+    void OnDevLoginFinished(bool isSuc, int devID, int errorType);
+    void OnGotVideoFrame(int areaIndex, int devID, YK::Protocol::Device::FrameData& frameData);
+    void OnFailedButtonPressed(int window, int type);
+    void OnChangeDevInfo(int window, QString username, QString password);
+    void OnSetPwdHintAccepted(int window);
+    void OnSetDevicePassword(int window, QString username, QString password);
+    void OnUpdateDeviceInfoFinished(bool isSuc, int devId);
+    void OnReloginToPreview(int devId);
+    void OnWindowRestartRequest(int window);
+    void OnDevStopConfirmed(int devId);
+    void OnStopButtonClicked();
+    void OnStopWindowConfirmed();
+    void OnStopButtonDoubleClicked();
+    void OnStopAllConfirmed();
+    // Stops window's session and empties it; the focus moves to it.
+    void StopPreviewWindow(int window);
+    void EndWindowIntercom(int window);
+    // Stores a device's new record in the page and in the device list, and saves the list
+    // when it changed.
+    void StoreDeviceRecord(const YK::Protocol::Device::Info& info);
+    bool IsDeviceListed(int devId) const;
+    // Recording and screenshots (MainViewPreviewRecording.cpp).
+    void OnRecordClicked();
+    void OnRecordStarted(int devId);
+    void OnRecordFinished(int devId, QImage image);
+    void OnRecordDirMissing();
+    void OnScreenshotClicked();
+    void OnScreenshotTaken(int areaIndex, QImage& img);
+    // Ends one device's recording and saves it.
+    void EndRecording(int devId);
+    // True when a recording in devIds (all when empty) is under 10 s; the hint then shows.
+    bool RecordingTooShort(const QList<int>& devIds);
+    void ShowNotice(const QString& text);
     void LockSplitButtons();
     void OnSplitLockTimer();
     void SelectSplitButton(int key);
@@ -299,7 +350,8 @@ private:
     // Application-modal, dialog flags, centred over the window, closed with it, shown.
     void PresentDialog(QYkWidget::Window* dialog);
     // The recording question; then() runs after the user agreed and the recordings stopped.
-    void AskToStopRecordings(std::function<void()> then);
+    // With keepShortRecordings a recording under 10 s abandons the action instead.
+    void AskToStopRecordings(std::function<void()> then, bool keepShortRecordings = false);
     // The recording question itself: a shown one is raised instead. onSure runs on "确定";
     // onNoAnswer when the question closes any other way.
     void AskRecordingQuestion(std::function<void()> onSure, std::function<void()> onNoAnswer = {});
@@ -472,6 +524,13 @@ private:
     QMap<int, int> m_windowInstallMode;
     QMap<int, int> m_windowExpandMode;
     QMap<int, bool> m_talkWindows;
+    // Live previews.
+    QSet<int> m_blankPasswordRetries;  // devices whose log-in is retried without password
+    QSharedPointer<ChangeDevInfoView> m_changeDevInfoView;
+    QSharedPointer<SetPwdHintWidget> m_setPwdHint;
+    QSharedPointer<SetPwdView> m_setPwdView;
+    int m_setPwdDevice = 0;  // the device whose password SetPwdView sets
+    AddDevHint* m_previewNotice = nullptr;
 
     // Device settings page (right stack page 1): the widgets the device-list page fills.
     QYkWidget::TextInput* m_devNameInput = nullptr;

@@ -37,13 +37,15 @@ void MainView::OpenReLoginView()
     connect(m_reLoginView.data(), &ReLoginView::sigReLogin, this, &MainView::OnReLogin);
 }
 
-void MainView::AskToStopRecordings(std::function<void()> then)
+void MainView::AskToStopRecordings(std::function<void()> then, bool keepShortRecordings)
 {
     if (m_recordingDevs.empty()) {
         then();
         return;
     }
-    AskRecordingQuestion([this, then] {
+    AskRecordingQuestion([this, then, keepShortRecordings] {
+        if (keepShortRecordings && RecordingTooShort({}))
+            return;
         StopAllRecordings();
         then();
     });

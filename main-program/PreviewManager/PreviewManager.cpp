@@ -98,6 +98,7 @@ PreviewManager::PreviewManager(PreviewFactory factory)
     qRegisterMetaType<PreviewManager::State>("PreviewManager::State");
     qRegisterMetaType<QImage>("QImage&");
     m_releaseThread.start(QThread::InheritPriority);
+    m_startThreads.setMaxThreadCount(32);
     // The recorder's signals leave as the manager's, on the thread that raised them.
     connect(m_recorder.get(), &LiveRecorder::sigRecordFinish, this, &PreviewManager::sigRecordFinish,
             Qt::DirectConnection);
@@ -114,17 +115,24 @@ PreviewManager::~PreviewManager()
 {
     QMap<int, PreviewSession> areaSessions;
     QMap<int, PreviewSession> devSessions;
+    QMap<quint64, PendingStart> pending;
     {
         QMutexLocker locker(&m_lock);
         areaSessions.swap(m_areaSessions);
         devSessions.swap(m_devSessions);
+        pending.swap(m_pendingStarts);
     }
     // Outside the lock the decoders end; the streams go to the release thread, which stops
     // them (each within its short grace) while this thread only waits for it to finish.
     QList<PreviewSession> copies = areaSessions.values() + devSessions.values();
+    for (const PendingStart& start : qAsConst(pending))
+        copies.append(start.session);
     areaSessions.clear();
     devSessions.clear();
+    pending.clear();
     Release(copies);
+    // Starts still waiting on a device end with the release thread's Stop, or at their deadline.
+    m_startThreads.waitForDone();
     m_worker.quit();
     m_worker.wait();
     m_releaseThread.Finish();
@@ -139,7 +147,7 @@ bool PreviewManager::IsVideoFrameType(int type)
     return YK::Protocol::Device::IsVideoFrame(type);
 }
 
-bool PreviewManager::StartPreview(int areaIndex, const LoginInfo& info)
+void PreviewManager::StartPreview(int areaIndex, const LoginInfo& info)
 {
     const int devId = info.id;
     // The page stops the window's and the device's sessions first; one left over is
@@ -156,14 +164,11 @@ bool PreviewManager::StartPreview(int areaIndex, const LoginInfo& info)
     preview->SetAudioState(true);
     PreviewHelper::SetLogoutFunc(
         [](int, const std::string& text) { qDebug() << "preview msg:" << QString::fromStdString(text); });
-    emit sigPreview(areaIndex, devId, Connecting);
 
-    if (preview->Start(g_devHD.contains(devId)) != PreviewHelper::PreviewOk) {
-        emit sigPreview(areaIndex, devId, StartFailed);
-        return false;
-    }
-
-    PreviewSession session;
+    PendingStart pending;
+    pending.areaIndex = areaIndex;
+    pending.info = info;
+    PreviewSession& session = pending.session;
     session.preview = preview;
     session.serial = serial;
     session.videoDecoder = QSharedPointer<VideoDecoder>::create();
@@ -177,20 +182,67 @@ bool PreviewManager::StartPreview(int areaIndex, const LoginInfo& info)
                 FrameData sound = shared.Take();
                 OnSound(areaIndex, devId, audio, sound);
             });
+    {
+        QMutexLocker locker(&m_lock);
+        m_pendingStarts.insert(serial, pending);
+    }
+    emit sigPreview(areaIndex, devId, Connecting);
+    const bool hd = g_devHD.contains(devId);
+    m_startThreads.start([this, serial, hd] { OpenStream(serial, hd); });
+}
 
+void PreviewManager::OpenStream(quint64 serial, bool hd)
+{
+    QSharedPointer<PreviewHelper> preview;
+    {
+        QMutexLocker locker(&m_lock);
+        const auto it = m_pendingStarts.constFind(serial);
+        if (it == m_pendingStarts.constEnd())
+            return;
+        preview = it->session.preview;
+    }
+    const bool opened = preview->Start(hd) == PreviewHelper::PreviewOk;
+
+    PendingStart pending;
+    bool wanted = false;
     bool lost = false;
     {
         QMutexLocker locker(&m_lock);
-        m_areaSessions.insert(areaIndex, session);
-        m_devSessions.insert(devId, session);
-        m_devLogins.insert(devId, info);
-        m_areaLogins.insert(areaIndex, info);
-        lost = m_lostWhileStarting == serial;
+        wanted = m_pendingStarts.contains(serial);
+        if (wanted)
+            pending = m_pendingStarts.take(serial);
+        if (wanted && opened) {
+            const int devId = pending.info.id;
+            m_areaSessions.insert(pending.areaIndex, pending.session);
+            m_devSessions.insert(devId, pending.session);
+            m_devLogins.insert(devId, pending.info);
+            m_areaLogins.insert(pending.areaIndex, pending.info);
+            lost = m_lostWhileStarting == serial;
+        }
+    }
+    if (!wanted) {
+        // Stopped while opening: the release thread stops the stream, unless it got there
+        // before the stream was open.
+        if (opened)
+            preview->Stop();
+        return;
+    }
+    const int areaIndex = pending.areaIndex;
+    const int devId = pending.info.id;
+    if (!opened) {
+        // The session goes before the report, so a reader of the report finds nothing left;
+        // a stream that never opened needs no stop.
+        PreviewSession& session = pending.session;
+        session.audioDecoder->Clear();
+        session.videoDecoder->Clear();
+        session = PreviewSession();
+        preview.reset();
+        emit sigPreview(areaIndex, devId, StartFailed);
+        return;
     }
     // A stream lost between its start and this point would otherwise go unreported.
     if (lost)
         emit sigReloginToPreview(devId);
-    return true;
 }
 
 void PreviewManager::StopPreview(int areaIndex)
@@ -203,8 +255,33 @@ void PreviewManager::StopDevicePreview(int devId)
     StopSession(-1, devId);
 }
 
+int PreviewManager::PendingStarts()
+{
+    QMutexLocker locker(&m_lock);
+    return m_pendingStarts.size();
+}
+
 void PreviewManager::StopSession(int areaIndex, int devId)
 {
+    QList<PreviewSession> opening;
+    QList<QPair<int, int>> ended;  // window, device
+    {
+        QMutexLocker locker(&m_lock);
+        for (auto it = m_pendingStarts.begin(); it != m_pendingStarts.end();) {
+            if (areaIndex >= 0 ? it->areaIndex == areaIndex : it->info.id == devId) {
+                opening.append(it->session);
+                ended.append(qMakePair(it->areaIndex, it->info.id));
+                it = m_pendingStarts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (const auto& stop : qAsConst(ended))
+        emit sigPreview(stop.first, stop.second, Stopped);
+    // The release thread's Stop also ends a Start still waiting on the device.
+    Release(opening);
+
     if (areaIndex >= 0 ? !HasAreaSession(areaIndex) : !HasDeviceSession(devId))
         return;
     if (areaIndex >= 0)
@@ -254,6 +331,7 @@ void PreviewManager::Release(QList<PreviewSession>& copies)
 int PreviewManager::Restart(int devId)
 {
     QSharedPointer<PreviewHelper> preview;
+    quint64 serial = 0;
     {
         QMutexLocker locker(&m_lock);
         const auto it = m_devSessions.find(devId);
@@ -263,18 +341,33 @@ int PreviewManager::Restart(int devId)
         it->audioDecoder->Clear();
         it->videoDecoder->Clear();
         preview = it->preview;
+        serial = it->serial;
     }
-    const int result = preview->Restart(g_devHD.contains(devId));
-    if (result != PreviewHelper::PreviewOk)
-        return result;
-    emit sigRestartPreview();
-    QMutexLocker locker(&m_lock);
-    const auto it = m_devSessions.find(devId);
-    if (it != m_devSessions.end()) {
-        it->audioDecoder->Clear();
-        it->videoDecoder->Clear();
-    }
+    const bool hd = g_devHD.contains(devId);
+    m_startThreads.start([this, devId, serial, preview, hd] { ReopenStream(devId, serial, preview, hd); });
     return 0;
+}
+
+void PreviewManager::ReopenStream(int devId, quint64 serial, QSharedPointer<PreviewHelper> preview, bool hd)
+{
+    const bool reopened = preview->Restart(hd) == PreviewHelper::PreviewOk;
+    preview.reset();
+    {
+        QMutexLocker locker(&m_lock);
+        const auto it = m_devSessions.find(devId);
+        // A session stopped meanwhile, or replaced by a new start, is not this one.
+        if (it == m_devSessions.end() || it->serial != serial)
+            return;
+        if (reopened) {
+            it->audioDecoder->Clear();
+            it->videoDecoder->Clear();
+        }
+    }
+    if (!reopened) {
+        emit sigPreview(AreaOfDevice(devId), devId, StartFailed);
+        return;
+    }
+    emit sigRestartPreview();
 }
 
 void PreviewManager::PTZTurn(int devId, int direction)

@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QThread>
+#include <QThreadPool>
 #include <QWaitCondition>
 
 #include <functional>
@@ -65,14 +66,17 @@ public:
     // waiting to be written are written.
     ~PreviewManager() override;
 
-    // GUI thread. Opens the stream of the device in window areaIndex; true when it runs.
-    bool StartPreview(int areaIndex, const LoginInfo& info);
+    // GUI thread. Returns at once: the device's stream opens on a start thread, and a
+    // failed start is reported as sigPreview StartFailed. Stopping the window or the device
+    // before the stream is open ends the start.
+    void StartPreview(int areaIndex, const LoginInfo& info);
     // GUI thread. Ends the window's session; nothing happens without one.
     void StopPreview(int areaIndex);
     // GUI thread. Ends the device's session; nothing happens without one.
     void StopDevicePreview(int devId);
-    // GUI thread. Reopens the device's stream in its session; the library's result (0
-    // success), -1 without a session.
+    // GUI thread. Returns at once: the device's stream reopens on a start thread
+    // (sigRestartPreview when it runs, sigPreview StartFailed when it does not). 0 when the
+    // restart was begun, -1 without a session.
     int Restart(int devId);
     // GUI thread. direction 0 left, 1 right, 2 up, 3 down; others send nothing.
     void PTZTurn(int devId, int direction);
@@ -86,8 +90,10 @@ public:
     int AreaOfDevice(int devId);
     // Any thread. The device whose session shares the window's preview object, -1 when none.
     int DeviceOfArea(int areaIndex);
-    // Any thread.
+    // Any thread. A session whose stream is still opening counts only once it is open.
     bool HasAreaSession(int areaIndex);
+    // Any thread. Starts whose stream is still opening.
+    int PendingStarts();
     // Any thread.
     bool HasDeviceSession(int devId);
     // Any thread.
@@ -136,6 +142,10 @@ private:
     // Takes the session of the window (or, with areaIndex -1, of the device) out of the
     // maps and hands it on; nothing when there is none.
     void StopSession(int areaIndex, int devId);
+    // Start thread. The blocking part of StartPreview for the start serial.
+    void OpenStream(quint64 serial, bool hd);
+    // Start thread. The blocking part of Restart.
+    void ReopenStream(int devId, quint64 serial, QSharedPointer<PreviewHelper> preview, bool hd);
     // Any thread, without m_lock. Ends the sessions' decoders and hands their preview
     // objects to the release thread.
     void Release(QList<PreviewSession>& copies);
@@ -147,6 +157,13 @@ private:
     QMutex m_lock;
     QMap<int, PreviewSession> m_areaSessions;
     QMap<int, PreviewSession> m_devSessions;
+    // Starts whose stream is opening, by serial: the window, the record and the session to be.
+    struct PendingStart {
+        int areaIndex = -1;
+        LoginInfo info;
+        PreviewSession session;
+    };
+    QMap<quint64, PendingStart> m_pendingStarts;
     QMap<int, LoginInfo> m_devLogins;
     QMap<int, LoginInfo> m_areaLogins;
     // By window. Shared with the receivers of sigGotFrameV and never changed once stored.
@@ -155,6 +172,9 @@ private:
     quint64 m_lostWhileStarting = 0;  // serial of a stream lost before its session was stored
 
     ReleaseThread m_releaseThread;
+    // Runs the blocking starts and restarts, so neither the GUI thread nor the picture
+    // thread waits on a device.
+    QThreadPool m_startThreads;
     std::unique_ptr<LiveRecorder> m_recorder;
     QThread m_worker;
 };

@@ -309,6 +309,17 @@
     </message>
 </context>
 <context>
+    <name>LivePreview</name>
+    <message>
+        <source>路径不存在!</source>
+        <translation>路徑不存在!</translation>
+    </message>
+    <message>
+        <source>保存录像磁盘低于100M</source>
+        <translation>保存錄影磁碟低於100M</translation>
+    </message>
+</context>
+<context>
     <name>Mp4DisplayWidget</name>
     <message>
         <source>mp4播放</source>

@@ -1607,6 +1607,17 @@
     </message>
 </context>
 <context>
+    <name>LivePreview</name>
+    <message>
+        <source>路径不存在!</source>
+        <translation>The path does not exist!</translation>
+    </message>
+    <message>
+        <source>保存录像磁盘低于100M</source>
+        <translation>Less than 100 MB free on the recording disk</translation>
+    </message>
+</context>
+<context>
     <name>TFPlaybackVideoList</name>
     <message>
         <source>暂无录像!</source>

@@ -309,6 +309,17 @@
     </message>
 </context>
 <context>
+    <name>LivePreview</name>
+    <message>
+        <source>路径不存在!</source>
+        <translation>경로가 존재하지 않습니다!</translation>
+    </message>
+    <message>
+        <source>保存录像磁盘低于100M</source>
+        <translation>녹화 저장 디스크 공간이 100MB 미만입니다</translation>
+    </message>
+</context>
+<context>
     <name>Mp4DisplayWidget</name>
     <message>
         <source>mp4播放</source>

@@ -112,6 +112,8 @@ void MainView::InitPreviewPage()
     connect(previews, &PreviewManager::sigRestartPreview, this,
             [this] { m_previewWindows[m_curPreviewAreaFocus]->RestartPreview(); });
 
+    ConnectLivePreview();
+
     m_previewWindows[0]->SetFocus(true);
     m_curPreviewAreaFocus = 0;
     connect(this, &MainView::curPreviewAreaFocusChanged, this, &MainView::OnPreviewFocusChanged);
@@ -225,10 +227,12 @@ void MainView::OnSplitButtonClicked(int gridSize)
     // In a custom layout no split button is current, so each one leaves it.
     if (gridSize == m_curPreviewAreaMode && !m_previewModel.IsCustom())
         return;
-    AskToStopRecordings([this, gridSize] {
-        setCurPreviewAreaMode(gridSize);
-        LockSplitButtons();
-    });
+    AskToStopRecordings(
+        [this, gridSize] {
+            setCurPreviewAreaMode(gridSize);
+            LockSplitButtons();
+        },
+        true);
 }
 
 void MainView::LockSplitButtons()
@@ -326,21 +330,25 @@ void MainView::OnSetPreviewPage(int pageNum)
 
 void MainView::OnPreviousPageClicked()
 {
-    AskToStopRecordings([this] {
-        emit sigPausePreview();
-        m_previewModel.TurnPage(false);
-        emit sigSetPreviewPage(m_previewModel.CurrentPage());
-    });
+    AskToStopRecordings(
+        [this] {
+            emit sigPausePreview();
+            m_previewModel.TurnPage(false);
+            emit sigSetPreviewPage(m_previewModel.CurrentPage());
+        },
+        true);
 }
 
 void MainView::OnNextPageClicked()
 {
     const DelDevView* before = m_questionView.data();
-    AskToStopRecordings([this] {
-        emit sigPausePreview();
-        m_previewModel.TurnPage(true);
-        emit sigSetPreviewPage(m_previewModel.CurrentPage());
-    });
+    AskToStopRecordings(
+        [this] {
+            emit sigPausePreview();
+            m_previewModel.TurnPage(true);
+            emit sigSetPreviewPage(m_previewModel.CurrentPage());
+        },
+        true);
     if (m_questionView && m_questionView.data() != before && m_pageWasFull) {
         // The page added for a start from the tree goes again when the turn is refused.
         connect(m_questionView.data(), &DelDevView::sigCancel, this, [this] { m_previewModel.DropLastPage(); });
@@ -370,7 +378,7 @@ void MainView::OnWindowDoubleClicked()
         emit sigPausePreview();
         m_previewModel.SetCurrentPage(page);
         emit sigSetPreviewPage(page);
-    });
+    }, true);
 }
 
 void MainView::OnSwapPreview()
@@ -448,7 +456,7 @@ void MainView::OnPreviewTabChanged()
             emit sigGetCloudRecordVideoList(m_selectedDevice, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")),
                                             m_accessToken, m_userId);
         }
-    });
+    }, true);
     if (m_questionView && m_questionView.data() != before)
         connect(m_questionView.data(), &DelDevView::sigCancel, this, [this] { m_previewTabs->SetCurrentIndex(0); });
 }

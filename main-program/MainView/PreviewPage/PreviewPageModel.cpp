@@ -81,6 +81,36 @@ void PreviewPageModel::ClearWindow(int window)
     m_videoWindows.remove(window);
 }
 
+void PreviewPageModel::UpdateDevice(const Info& info)
+{
+    if (m_previewDevices.contains(info.id))
+        m_previewDevices.insert(info.id, info);
+}
+
+void PreviewPageModel::ParkWindow(int window)
+{
+    const int devId = DeviceAt(window);
+    if (devId == 0)
+        return;
+    m_pages[m_curPage].insert(window, m_previewDevices.value(devId));
+    ClearWindow(window);
+}
+
+void PreviewPageModel::ForgetDevice(int devId)
+{
+    for (ParkedPage& page : m_pages)
+        for (auto it = page.begin(); it != page.end();)
+            it = it.value().id == devId ? page.erase(it) : std::next(it);
+}
+
+void PreviewPageModel::Clear()
+{
+    m_windowDevice.clear();
+    m_videoWindows.clear();
+    m_pages.clear();
+    m_curPage = 1;
+}
+
 void PreviewPageModel::DropEmptyEntry(int window)
 {
     const auto it = m_windowDevice.constFind(window);

@@ -60,6 +60,15 @@ public:
     void ClearWindow(int window);
     // Drops a window that names device 0, so it counts as empty.
     void DropEmptyEntry(int window);
+    // Replaces the stored record of a device the page knows; others are ignored.
+    void UpdateDevice(const Info& info);
+    // The window's device is parked under the shown page, to be started again by Continue().
+    void ParkWindow(int window);
+    // The device leaves every parked page.
+    void ForgetDevice(int devId);
+    // Every window and parked page emptied; page 1 shows. The page count stays for the caller
+    // to recount with Redistribute().
+    void Clear();
 
     // Pages.
     int CurrentPage() const { return m_curPage; }

@@ -6,3 +6,9 @@ class PreviewPageTexts
 {
     Q_DECLARE_TR_FUNCTIONS(PreviewPage)
 };
+
+// The live previews' own texts: recording and screenshot notices.
+class LivePreviewTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(LivePreview)
+};

@@ -233,10 +233,12 @@ std::optional<LiveMedia> LiveMedia::Load(VideoCodec codec, const std::string& vi
 std::string LiveMedia::MakeVideo(const Recipe& recipe, const std::string& folder)
 {
     const std::string size = std::to_string(recipe.width) + "x" + std::to_string(recipe.height);
-    const std::string path = folder + "/live-" + size + (recipe.fisheye ? "-fisheye" : "") + (recipe.codec == VideoCodec::H264 ? ".h264" : ".h265");
+    const std::string picture = recipe.colour.empty() ? "testsrc2=" : "color=c=" + recipe.colour + ":";
+    const std::string path = folder + "/live-" + size + (recipe.colour.empty() ? "" : "-" + recipe.colour) +
+                             (recipe.fisheye ? "-fisheye" : "") + (recipe.codec == VideoCodec::H264 ? ".h264" : ".h265");
     const std::string key = std::to_string(recipe.keyInterval);
     std::vector<std::string> argv{"ffmpeg", "-hide_banner", "-nostdin", "-y", "-v", "error", "-f", "lavfi",
-                                  "-i", "testsrc2=size=" + size + ":rate=" + std::to_string(recipe.frameRate),
+                                  "-i", picture + "size=" + size + ":rate=" + std::to_string(recipe.frameRate),
                                   "-t", std::to_string(recipe.seconds), "-pix_fmt", "yuv420p",
                                   "-c:v", CodecName(recipe.codec), "-preset", "ultrafast", "-g", key, "-bf", "0"};
     if (recipe.fisheye) {

@@ -45,7 +45,13 @@ LoginInfo ManagerFixture::Login(int devId, int installMode)
 
 FakePreview* ManagerFixture::StartFake(int areaIndex, int devId, int installMode)
 {
-    if (!manager->StartPreview(areaIndex, Login(devId, installMode)))
+    manager->StartPreview(areaIndex, Login(devId, installMode));
+    // The stream opens on a start thread: the session is there, or the failure reported.
+    const bool open = probe->WaitFor([&] {
+        const auto states = probe->StatesOf(areaIndex);
+        return manager->HasAreaSession(areaIndex) || (!states.empty() && states.back() == PreviewManager::StartFailed);
+    });
+    if (!open || !manager->HasAreaSession(areaIndex))
         return nullptr;
     return script.Newest();
 }

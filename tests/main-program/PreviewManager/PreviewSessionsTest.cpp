@@ -55,8 +55,8 @@ protected:
 TEST_F(SimulatorSessionTest, StartsShowsPicturesForwardsControlsRestartsAndStops)
 {
     g_devHD.insert(kSimDevice, true);
-    ASSERT_TRUE(manager->StartPreview(5, LoggedIn()));
-    EXPECT_TRUE(manager->HasAreaSession(5));
+    manager->StartPreview(5, LoggedIn());
+    ASSERT_TRUE(probe->WaitFor([&] { return manager->HasAreaSession(5); }));
     EXPECT_EQ(manager->AreaOfDevice(kSimDevice), 5);
     ASSERT_TRUE(probe->WaitFor([&] { return probe->pictures.size() >= 10 && probe->sounds >= 3; }));
     EXPECT_EQ(probe->StatesOf(5), (std::vector<State>{State::Connecting, State::FirstPicture}));
@@ -97,7 +97,7 @@ TEST_F(SimulatorSessionTest, StartsShowsPicturesForwardsControlsRestartsAndStops
 
 TEST_F(SimulatorSessionTest, DroppedLinkAsksForANewLogin)
 {
-    ASSERT_TRUE(manager->StartPreview(0, LoggedIn()));
+    manager->StartPreview(0, LoggedIn());
     ASSERT_TRUE(probe->WaitFor([&] { return !probe->pictures.empty(); }));
     sim->liveStream().dropStreams();
     ASSERT_TRUE(probe->WaitFor([&] { return !probe->relogins.empty(); }));
@@ -118,7 +118,7 @@ TEST_F(SimulatorSessionTest, FailureOnTheStreamThreadAsksForANewLogin)
         });
     });
     ManagerProbe faultyProbe(faulty);
-    ASSERT_TRUE(faulty.StartPreview(0, LoggedIn()));
+    faulty.StartPreview(0, LoggedIn());
     ASSERT_TRUE(faultyProbe.WaitFor([&] { return !faultyProbe.relogins.empty(); }));
     EXPECT_EQ(faultyProbe.relogins, std::vector<int>{kSimDevice});
     EXPECT_TRUE(faulty.HasAreaSession(0));
@@ -127,10 +127,10 @@ TEST_F(SimulatorSessionTest, FailureOnTheStreamThreadAsksForANewLogin)
 TEST_F(SimulatorSessionTest, FailedStartReportsConnectingThenFailureAndLeavesNoSession)
 {
     sim->liveStream().setStartResult(1017);
-    EXPECT_FALSE(manager->StartPreview(1, LoggedIn()));
+    manager->StartPreview(1, LoggedIn());
+    ASSERT_TRUE(probe->WaitFor([&] { return probe->previews.size() >= 2; }));
     EXPECT_FALSE(manager->HasAreaSession(1));
     EXPECT_FALSE(manager->HasDeviceSession(kSimDevice));
-    ASSERT_TRUE(probe->WaitFor([&] { return probe->previews.size() >= 2; }));
     EXPECT_EQ(probe->StatesOf(1), (std::vector<State>{State::Connecting, State::StartFailed}));
 }
 

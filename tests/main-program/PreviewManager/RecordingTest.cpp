@@ -616,7 +616,7 @@ TEST(SimulatorRecording, TwentySecondsPassFfprobeAndEndWithThePanoramaBox)
     g_devHD.insert(kId, true);
     PreviewManager manager;
     ManagerProbe probe(manager);
-    ASSERT_TRUE(manager.StartPreview(0, info));
+    manager.StartPreview(0, info);
     ASSERT_TRUE(probe.WaitFor([&] { return !probe.pictures.empty(); }));
     const qint64 firstPicture = probe.pictures.front().timestamp;
     manager.StartRecord(kId, 0);

@@ -35,7 +35,7 @@ protected:
                          [this](int, int devId, YK::Protocol::Device::FrameData&) { ++frames[devId]; });
         for (int i = 0; i < int(cameras.size()); ++i) {
             const auto info = cameras[i]->Login();
-            ASSERT_TRUE(manager->StartPreview(i, info));
+            manager->StartPreview(i, info);
             ASSERT_TRUE(QTest::qWaitFor([&] { return frames.value(info.id) > 0; }, 20000));
             manager->StartRecord(info.id, i);
             view->AddRecording(info.id);

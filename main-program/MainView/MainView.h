@@ -11,6 +11,7 @@
 #include "login/LoginHelper.h"
 #include "widgets/Window.h"
 
+#include <QEvent>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -32,6 +33,7 @@ class BtnBubHintWidget;
 class CpuHintView;
 class DelDevView;
 class DevStateSystem;
+class DownloadView;
 class IntercomSystem;
 class LeftBtnHintWidget;
 class LoginManager;
@@ -189,6 +191,10 @@ signals:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    // The preview grid's drag-swap; never consumes an event.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Esc leaves full screen.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     enum class HandOverKind { Logout, ReLogin, LogInWithoutAccount };
@@ -301,6 +307,10 @@ private:
     void ShowDownloadView();
     void ClearDownloads();
     void SetDownloadCount(int count);
+    // A press, move or release inside the preview grid's drag zone, in grid coordinates.
+    void OnPreviewGridMouse(QEvent::Type type, const QPoint& pos);
+    // Shows what full screen hid and restores the window.
+    void LeaveFullScreen();
 
     friend class BarsFixture;
 
@@ -449,6 +459,8 @@ private:
     QPointer<LeftBtnHintWidget> m_leftBarHint;
     QYkWidget::IButton* m_downloadButton = nullptr;
     NumHintWidget* m_downloadBadge = nullptr;
+    // A top-level window of its own; closed with the main window.
+    QSharedPointer<DownloadView> m_downloadView;
     QYkWidget::CheckBox* m_userIcon = nullptr;
     QYkWidget::TButton* m_userNameButton = nullptr;
     QYkWidget::TitleBar* m_windowButtons = nullptr;

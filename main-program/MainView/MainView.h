@@ -11,6 +11,7 @@
 #include "login/LoginHelper.h"
 #include "widgets/Window.h"
 
+#include <QEvent>
 #include <QList>
 #include <QImage>
 #include <QMap>
@@ -37,6 +38,7 @@ class CpuHintView;
 class DelDevView;
 class DevListWidget;
 class DevStateSystem;
+class DownloadView;
 class IntercomSystem;
 class LeftBtnHintWidget;
 class LoadingWidget;
@@ -227,6 +229,10 @@ signals:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    // The preview grid's drag-swap; never consumes an event.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Esc leaves full screen.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     enum class HandOverKind { Logout, ReLogin, LogInWithoutAccount };
@@ -397,6 +403,10 @@ private:
     void ShowDownloadView();
     void ClearDownloads();
     void SetDownloadCount(int count);
+    // A press, move or release inside the preview grid's drag zone, in grid coordinates.
+    void OnPreviewGridMouse(QEvent::Type type, const QPoint& pos);
+    // Shows what full screen hid and restores the window.
+    void LeaveFullScreen();
 
     friend class BarsFixture;
 
@@ -568,6 +578,8 @@ private:
     QPointer<LeftBtnHintWidget> m_leftBarHint;
     QYkWidget::IButton* m_downloadButton = nullptr;
     NumHintWidget* m_downloadBadge = nullptr;
+    // A top-level window of its own; closed with the main window.
+    QSharedPointer<DownloadView> m_downloadView;
     QYkWidget::CheckBox* m_userIcon = nullptr;
     QYkWidget::TButton* m_userNameButton = nullptr;
     QYkWidget::TitleBar* m_windowButtons = nullptr;

@@ -3,6 +3,20 @@
 // SetDownloadCount.
 #include "MainView.h"
 
-void MainView::ShowDownloadView() {}
+#include "DownloadView.h"
 
-void MainView::ClearDownloads() {}
+void MainView::ShowDownloadView()
+{
+    if (m_downloadView->isHidden()) {
+        m_downloadView->show();
+        return;
+    }
+    m_downloadView->setWindowState(m_downloadView->windowState() & ~Qt::WindowMinimized);
+    m_downloadView->raise();
+    m_downloadView->activateWindow();
+}
+
+void MainView::ClearDownloads()
+{
+    m_downloadView->ClearAll();
+}

@@ -3,6 +3,7 @@
 #include "MainView.h"
 
 #include "AccountView.h"
+#include "DownloadView.h"
 #include "NumHintWidget.h"
 #include "PreviewManager.h"
 #include "PreviewWidget.h"
@@ -131,6 +132,10 @@ void MainView::InitTopBar()
     m_downloadBadge = new NumHintWidget(this);
     m_downloadBadge->setObjectName(QStringLiteral("downloadBadge"));
     m_downloadBadge->hide();
+    m_downloadView = QSharedPointer<DownloadView>::create();
+    connect(this, &QYkWidget::Window::closed, m_downloadView.data(), &QWidget::close);
+    connect(m_downloadView.data(), &DownloadView::downloadNumChanged, this,
+            [this] { SetDownloadCount(m_downloadView->downloadNum()); });
 
     // The settings page offers the choice; the close button needs it from the start.
     g_minFlag = m_settings->value(QStringLiteral("SystemConfig/minFlag"), true).toBool();

@@ -1,7 +1,10 @@
 #include "BarsFixture.h"
 
+#include "DownloadView.h"
+#include "NumHintWidget.h"
 #include "SharedState.h"
 #include "TextHintWidget.h"
+#include "widgets/GLayout.h"
 #include "widgets/IButton.h"
 #include "widgets/TButton.h"
 #include "widgets/TitleBar.h"
@@ -25,6 +28,26 @@ QWidget* BarsFixture::DevInfoBackButton() const
 void BarsFixture::PressClose() const
 {
     emit view->m_windowButtons->sigClose();
+}
+
+DownloadView* BarsFixture::Downloads() const
+{
+    return view->m_downloadView.data();
+}
+
+QMargins BarsFixture::GridMargins() const
+{
+    return view->m_previewGridLayout->contentsMargins();
+}
+
+NumHintWidget* BarsFixture::HiddenUnreadBadge(int count) const
+{
+    auto* badge = new NumHintWidget(view);
+    badge->Clear();
+    badge->SetNum(count);
+    badge->hide();
+    view->m_unreadBadge = badge;
+    return badge;
 }
 
 void BarsFixture::SetMessageFilter(const QString& deviceId, int pageNum) const

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class DownloadView;
 class NumHintWidget;
 class QSignalSpy;
 class SwitchTButton;
@@ -34,6 +35,7 @@ protected:
     QYkWidget::CheckBox* UserIcon() const { return view->m_userIcon; }
     AccountView* Panel() const { return view->m_accountView.data(); }
     void PressClose() const;
+    DownloadView* Downloads() const;
 
     SwitchTButton* PreviewTabs() const { return view->m_previewTabs; }
     QWidget* DevInfoBackButton() const;
@@ -45,6 +47,15 @@ protected:
     void SetRecordingSeconds(int devId, int seconds) const { view->m_recordingSeconds[devId] = seconds; }
     // The preview page's hint that a recording is too short to stop.
     TextHintWidget* PreviewTextHint() const;
+
+    // The preview grid and its drag and full-screen state.
+    QWidget* PreviewGrid() const { return view->m_previewGrid; }
+    int DragTarget() const { return view->m_dragTarget; }
+    bool IsFullScreen() const { return view->m_fullScreen; }
+    QMargins GridMargins() const;
+    // The message page's unread badge, which the bars read: shown with count, then hidden as
+    // full screen leaves it.
+    NumHintWidget* HiddenUnreadBadge(int count) const;
 
 private:
     QWidget m_myFilePages;

@@ -4,6 +4,7 @@
 
 #include "AccountView.h"
 #include "DelDevView.h"
+#include "DownloadView.h"
 #include "MouseEvents.h"
 #include "NumHintWidget.h"
 #include "SharedState.h"
@@ -102,6 +103,30 @@ TEST_F(TopBarTest, PanelOpensUnderTheIconAndClosesOnAPressOutsideIt)
     EXPECT_TRUE(UserIcon()->IsChecked());
 }
 
+TEST_F(TopBarTest, DownloadButtonShowsOrRaisesTheManagerWhoseCountFeedsTheBadge)
+{
+    Open(1001, "tok");
+    ASSERT_TRUE(Downloads()->isHidden());
+    DownloadButton()->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Downloads()));
+    Downloads()->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Downloads()->isMinimized(); }, 3000));
+    DownloadButton()->click();
+    EXPECT_FALSE(Downloads()->isMinimized());
+    EXPECT_TRUE(Downloads()->isVisible());
+
+    Downloads()->AddDownload(1, "a.mp4");
+    Downloads()->AddDownload(2, "b.mp4");
+    EXPECT_TRUE(DownloadBadge()->isVisible());
+    EXPECT_EQ(DownloadBadge()->GetText(), "2");
+    Downloads()->ClearAll();
+    EXPECT_FALSE(DownloadBadge()->isVisible());
+    // The manager closes with the main window.
+    QPointer<DownloadView> manager = Downloads();
+    CloseAndWait();
+    EXPECT_TRUE(manager.isNull());
+}
+
 TEST_F(TopBarTest, BadgeCountsUnfinishedDownloadsBesideTheButton)
 {
     Open(1001, "tok");
@@ -178,8 +203,13 @@ TEST_F(TopBarCloseTest, CloseRulesByTrayAndRecording)
         if (c.recording)
             view->AddRecording(42);
         QPointer<QSystemTrayIcon> trayIcon = view->TrayIcon();
+        Downloads()->AddDownload(7, "clip.mp4");
+        QList<int> cancelled;
+        QObject::connect(Downloads(), &DownloadView::sigCancelDownload, view,
+                         [&](int id) { cancelled << id; });
         PressClose();
         const std::string outcome = c.outcome;
+        EXPECT_EQ(cancelled, outcome == "closed" ? QList<int>{7} : QList<int>{}) << "only a close clears the downloads";
         if (outcome == "hidden") {
             EXPECT_TRUE(view->isHidden());
             EXPECT_FALSE(trayIcon.isNull());

@@ -75,6 +75,16 @@ DownloadBook::Job DownloadBook::Start(Kind kind, const QString& base, const QStr
     return job;
 }
 
+std::optional<DownloadBook::Job> DownloadBook::StartCard(
+    int protocolVersion, const QDate& day, const YK::Protocol::Device::TFCard::VideoInfoList& list, int row)
+{
+    if (row < 0 || static_cast<size_t>(row) >= list.size())
+        return std::nullopt;
+    const auto& info = list[static_cast<size_t>(row)];
+    return Start(protocolVersion < 3 ? Kind::OldCard : Kind::NewCard,
+                 DownloadName::CardBase(protocolVersion, day, info), DownloadName::Stamp(day, info));
+}
+
 const DownloadBook::Job* DownloadBook::Find(int id) const
 {
     const auto it = m_jobs.constFind(id);

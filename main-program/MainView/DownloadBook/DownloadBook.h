@@ -4,11 +4,15 @@
 // cancelling, removal and opening the folder. The worker and the downloads window are reached
 // through the signals below and the cancel function, so the pages connect them once.
 // GUI thread only.
+#include "tfcard/VideoInfo.h"
+
+#include <QDate>
 #include <QMap>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class DownloadBook : public QObject {
     Q_OBJECT
@@ -38,6 +42,12 @@ public:
     // fallbackBase stands in when nothing is left of it. An empty file is made at the
     // temporary path so a second job is numbered apart. sigJobAdded follows.
     Job Start(Kind kind, const QString& base, const QString& fallbackBase);
+
+    // GUI thread. Places the download of the memory-card recording at row of list, found on
+    // day on a device of protocolVersion; nothing when row is outside the list (the list may
+    // have shrunk since the row was chosen).
+    std::optional<Job> StartCard(int protocolVersion, const QDate& day,
+                                 const YK::Protocol::Device::TFCard::VideoInfoList& list, int row);
 
     // GUI thread. The job under the id, or nullptr.
     const Job* Find(int id) const;

@@ -32,9 +32,14 @@ QString TimeText(const QDate& day, const YK::Protocol::Device::TFCard::VideoInfo
         .arg(info.startSecond, 2, 10, QLatin1Char('0'));
 }
 
+QString Stamp(const QDate& day, const YK::Protocol::Device::TFCard::VideoInfo& info)
+{
+    return QStringLiteral("Rec%1_%2").arg(info.fileId).arg(TimeText(day, info));
+}
+
 QString CardBase(int protocolVersion, const QDate& day, const YK::Protocol::Device::TFCard::VideoInfo& info)
 {
-    const QString stamp = QStringLiteral("Rec%1_%2").arg(info.fileId).arg(TimeText(day, info));
+    const QString stamp = Stamp(day, info);
     if (protocolVersion > 2) {
         const bool alarm = info.fileType == 2 || info.fileType == 3;
         return stamp + (alarm ? QStringLiteral("_A_1") : QStringLiteral("_S_1"));

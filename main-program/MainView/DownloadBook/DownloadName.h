@@ -19,6 +19,9 @@ QString PlainBase(const QString& name);
 // Any thread. The 14 digits of the day and the recording's start: yyyyMMddhhmmss.
 QString TimeText(const QDate& day, const YK::Protocol::Device::TFCard::VideoInfo& info);
 
+// Any thread. "Rec<file id>_<time>", the name of a memory-card recording.
+QString Stamp(const QDate& day, const YK::Protocol::Device::TFCard::VideoInfo& info);
+
 // Any thread. The base of a memory-card recording's download: "Rec<id>_<time>_A_1" (alarm
 // recordings) or "..._S_1" when the device's protocol version is above 2, the device's own
 // file name below; "Rec<id>_<time>" when the device's name leaves nothing.

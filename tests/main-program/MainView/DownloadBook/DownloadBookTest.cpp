@@ -75,6 +75,34 @@ TEST_F(DownloadBookTest, NamesAreNumberedAcrossBothFolders)
     EXPECT_EQ(third.id, 3);
 }
 
+TEST_F(DownloadBookTest, CardDownloadsTakeTheSelectedRowOnlyWhenItExists)
+{
+    YK::Protocol::Device::TFCard::VideoInfo alarm;
+    alarm.fileId = 7;
+    alarm.fileType = 3;
+    alarm.startHour = 8;
+    alarm.startMinute = 15;
+    YK::Protocol::Device::TFCard::VideoInfoList list{alarm};
+    const QDate day(2020, 3, 22);
+    // A row chosen before the list shrank, and no row at all, start nothing and take no id.
+    EXPECT_FALSE(m_book->StartCard(3, day, list, 1));
+    EXPECT_FALSE(m_book->StartCard(3, day, list, -1));
+    EXPECT_FALSE(m_book->StartCard(3, day, {}, 0));
+
+    const auto first = m_book->StartCard(3, day, list, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->id, 1);
+    EXPECT_EQ(first->kind, DownloadBook::Kind::NewCard);
+    EXPECT_EQ(first->fileName, "Rec7_20200322081500_A_1.mp4");
+    EXPECT_EQ(m_book->StartCard(3, day, list, 0)->fileName, "Rec7_20200322081500_A_1(1).mp4");
+
+    list[0].fileName = "rec0815.h264";
+    const auto old = m_book->StartCard(2, day, list, 0);
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->kind, DownloadBook::Kind::OldCard);
+    EXPECT_EQ(old->fileName, "rec0815.mp4");
+}
+
 TEST_F(DownloadBookTest, OutsideNamesStayInsideTheFolders)
 {
     for (const QString& name : {QStringLiteral("../../x.h264"), QStringLiteral("a/b:c.h264"), QString(),

@@ -30,6 +30,11 @@ class AudioInput;
 class AudioOut;
 class BtnBubHintWidget;
 class CpuHintView;
+class DelDownloadFile;
+class DelFileSystem;
+class DownloadBook;
+class DownloadSystem;
+class DownloadView;
 class DelDevView;
 class DevStateSystem;
 class IntercomSystem;
@@ -252,6 +257,13 @@ private:
     SwitchModeWidget* PopupOf(QYkWidget::IButton* button) const;
     void PlaceAbove(QWidget* popup, QWidget* anchor, int gap);
 
+    // Playback page (PlaybackPage/).
+    // The bookkeeping of every download meets the download worker and the downloads window
+    // here; called once by whoever makes them.
+    void ConnectDownloadBook(DownloadSystem* worker, DownloadView* view);
+    // The downloads window asked to remove a job: the removal question, or the open one raised.
+    void AskRemoveDownload(DownloadView* view, int downloadId);
+
     // Application-modal, dialog flags, centred over the window, closed with it, shown.
     void PresentDialog(QYkWidget::Window* dialog);
     // The recording question; then() runs after the user agreed and the recordings stopped.
@@ -303,6 +315,7 @@ private:
     void SetDownloadCount(int count);
 
     friend class BarsFixture;
+    friend class CardDownloadsTest;
 
     // Frame.
     const int m_userId;
@@ -412,6 +425,11 @@ private:
     QMap<int, int> m_windowInstallMode;
     QMap<int, int> m_windowExpandMode;
     QMap<int, bool> m_talkWindows;
+
+    // Playback page.
+    std::unique_ptr<DownloadBook> m_downloadBook;
+    std::unique_ptr<DelFileSystem> m_delFileSystem;
+    QPointer<DelDownloadFile> m_delDownloadDialog;
 
     // Device settings page (right stack page 1): the widgets the device-list page fills.
     QYkWidget::TextInput* m_devNameInput = nullptr;

@@ -24,11 +24,6 @@ void MainView::InitDevListPage()
     static_cast<QHBoxLayout*>(m_homeContainer->layout())->addLayout(m_leftStack);
 }
 
-void MainView::InitPlaybackPage()
-{
-    m_rightStack->addWidget(EmptyPage(QStringLiteral("cardPlaybackPage")));
-}
-
 void MainView::InitCloudRecordPage()
 {
     m_rightStack->addWidget(EmptyPage(QStringLiteral("cloudRecordPage")));

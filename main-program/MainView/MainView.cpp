@@ -2,8 +2,10 @@
 
 #include "AudioInput.h"
 #include "AudioOut.h"
+#include "DelFileSystem.h"
 #include "DevHD.h"
 #include "DevStateSystem.h"
+#include "DownloadBook.h"
 #include "IntercomSystem.h"
 #include "KvCPUMonitor.h"
 #include "LoginManager.h"

@@ -36,8 +36,12 @@ class BtnBubHintWidget;
 class ChangeDevInfoView;
 class CpuHintView;
 class DelDevView;
+class DelDownloadFile;
+class DelFileSystem;
 class DevListWidget;
 class DevStateSystem;
+class DownloadBook;
+class DownloadSystem;
 class DownloadView;
 class IntercomSystem;
 class LeftBtnHintWidget;
@@ -353,6 +357,13 @@ private:
     // Moves a child of this window to the window's centre.
     void CentreInWindow(QWidget* child);
 
+    // Playback page (PlaybackPage/).
+    // The bookkeeping of every download meets the download worker and the downloads window
+    // here; called once by whoever makes them.
+    void ConnectDownloadBook(DownloadSystem* worker, DownloadView* view);
+    // The downloads window asked to remove a job: the removal question, or the open one raised.
+    void AskRemoveDownload(DownloadView* view, int downloadId);
+
     // Application-modal, dialog flags, centred over the window, closed with it, shown.
     void PresentDialog(QYkWidget::Window* dialog);
     // The recording question; then() runs after the user agreed and the recordings stopped.
@@ -409,6 +420,7 @@ private:
     void LeaveFullScreen();
 
     friend class BarsFixture;
+    friend class CardDownloadsTest;
 
     // Frame.
     const int m_userId;
@@ -541,6 +553,11 @@ private:
     QSharedPointer<SetPwdView> m_setPwdView;
     int m_setPwdDevice = 0;  // the device whose password SetPwdView sets
     AddDevHint* m_previewNotice = nullptr;
+
+    // Playback page.
+    std::unique_ptr<DownloadBook> m_downloadBook;
+    std::unique_ptr<DelFileSystem> m_delFileSystem;
+    QPointer<DelDownloadFile> m_delDownloadDialog;
 
     // Device settings page (right stack page 1): the widgets the device-list page fills.
     QYkWidget::TextInput* m_devNameInput = nullptr;

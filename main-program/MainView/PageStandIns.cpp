@@ -15,11 +15,6 @@ QWidget* EmptyPage(const QString& name)
 }
 }  // namespace
 
-void MainView::InitPlaybackPage()
-{
-    m_rightStack->addWidget(EmptyPage(QStringLiteral("cardPlaybackPage")));
-}
-
 void MainView::InitCloudRecordPage()
 {
     m_rightStack->addWidget(EmptyPage(QStringLiteral("cloudRecordPage")));

@@ -39,6 +39,7 @@ void Fetch(const uint8_t* data, std::size_t size, bool relay)
     static ChunkFetcher direct(false);
     static ChunkFetcher viaRelay(true);
     ChunkFetcher& fetcher = relay ? viaRelay : direct;
+    fetcher.Reset();
     std::size_t at = 0;
     const ChunkFetcher::Reader read = [&](char* buffer, unsigned want) {
         const std::size_t take = std::min<std::size_t>(want, size - at);

@@ -43,6 +43,37 @@ TEST(TCP, ExactReadReturnsWhatArrivedBeforeEndOfStream)
     EXPECT_EQ(std::string(buffer, 100), std::string(100, 'x'));
 }
 
+TEST(TCP, ReadSomeReturnsWhatArrivedWithoutWaitingForTheRest)
+{
+    TcpPeer peer([](TcpPeerConnection& c) {
+        c.Send(std::string(100, 'x'));
+        c.StaySilent();
+    });
+    TCP tcp("127.0.0.1", peer.port());
+    ASSERT_NO_FATAL_FAILURE(ConnectTo(tcp));
+    std::error_code error;
+
+    // The 100 bytes come without the 5 s deadline passing, though 256 were asked for.
+    char buffer[256] = {};
+    unsigned got = 0;
+    const auto start = Clock::now();
+    while (got < 100) {
+        const unsigned n = tcp.ReadSome(buffer + got, sizeof buffer - got, error, 5);
+        ASSERT_FALSE(error) << error.message();
+        ASSERT_GT(n, 0u);
+        got += n;
+    }
+    EXPECT_LT(SecondsSince(start), 4.0);
+    EXPECT_EQ(got, 100u);
+    EXPECT_EQ(std::string(buffer, 100), std::string(100, 'x'));
+
+    // Nothing more arrives: the deadline ends the read.
+    const auto silentStart = Clock::now();
+    EXPECT_EQ(tcp.ReadSome(buffer, sizeof buffer, error, 1), 0u);
+    EXPECT_EQ(error, std::error_code(asio::error::operation_aborted));
+    EXPECT_GE(SecondsSince(silentStart), 0.9);
+}
+
 TEST(TCP, DeadlineEndsSilentReadAndLaterWriteFailsAtOnce)
 {
     TcpPeer peer([](TcpPeerConnection& c) { c.StaySilent(); });

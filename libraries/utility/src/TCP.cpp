@@ -173,6 +173,23 @@ unsigned TCP::Read(char* buffer, unsigned size, std::error_code& out, int timeou
     return Transfer([&](TransferHandler done) { AsyncRead(buffer, size, std::move(done), timeoutSeconds); }, out);
 }
 
+unsigned TCP::ReadSome(char* buffer, unsigned size, std::error_code& out, int timeoutSeconds)
+{
+    if (!m_socket)
+        return 0;
+    return Transfer(
+        [&](TransferHandler done) {
+            m_socket->stream.async_read_some(
+                asio::buffer(buffer, size),
+                [this, done = std::move(done)](const std::error_code& error, std::size_t bytes) {
+                    CancelDeadline();
+                    done(error, static_cast<unsigned>(bytes));
+                });
+            StartDeadline(timeoutSeconds);
+        },
+        out);
+}
+
 unsigned TCP::Write(const char* buffer, unsigned size, std::error_code& out, int timeoutSeconds)
 {
     if (!m_socket)

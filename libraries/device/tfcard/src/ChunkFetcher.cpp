@@ -1,5 +1,6 @@
 #include "ChunkFetcher.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace YK::Protocol::Device::TFCard {
@@ -17,7 +18,27 @@ int16_t Int16At(const char* bytes, std::size_t offset)
 
 }  // namespace
 
-ChunkFetcher::ChunkFetcher(bool relay) : m_relay(relay), m_frame(kMaxFrameSize) {}
+ChunkFetcher::ChunkFetcher(bool relay) : m_relay(relay), m_frame(kMaxFrameSize), m_input(kInputSize) {}
+
+void ChunkFetcher::Reset()
+{
+    m_begin = m_end = 0;
+    m_length = 0;
+}
+
+bool ChunkFetcher::Refill(const Reader& read)
+{
+    if (m_begin > 0) {
+        std::memmove(m_input.data(), m_input.data() + m_begin, Buffered());
+        m_end -= m_begin;
+        m_begin = 0;
+    }
+    const std::size_t room = m_input.size() - m_end;
+    // The reader is trusted to stay within room, but a count beyond it is never believed.
+    const std::size_t n = std::min<std::size_t>(read(m_input.data() + m_end, static_cast<unsigned>(room)), room);
+    m_end += n;
+    return n > 0;
+}
 
 ChunkFetcher::Result ChunkFetcher::Fetch(const Reader& read, const std::atomic<bool>& stop)
 {
@@ -25,9 +46,12 @@ ChunkFetcher::Result ChunkFetcher::Fetch(const Reader& read, const std::atomic<b
     bool first = true;
     int8_t frameType = 0;
     for (;;) {
-        char head[kHeadSize];
-        if (read(head, kHeadSize) != kHeadSize)
-            return Result::HeadFailed;
+        while (Buffered() < kHeadSize) {
+            if (!Refill(read))
+                return Result::HeadFailed;
+        }
+        const char* head = m_input.data() + m_begin;
+        m_begin += kHeadSize;
         const auto type = static_cast<int8_t>(head[0]);
         if (m_relay) {
             if (type == kWaitType)
@@ -51,14 +75,22 @@ ChunkFetcher::Result ChunkFetcher::Fetch(const Reader& read, const std::atomic<b
         if (offset + static_cast<std::size_t>(size) > m_frame.size())
             return Result::Refused;
         int emptyReads = 0;
-        for (int got = 0; got < size;) {
-            const unsigned n = read(m_frame.data() + offset + got, static_cast<unsigned>(size - got));
-            got += static_cast<int>(n);
-            if (stop)
-                return Result::Refused;
-            if (n == 0 && ++emptyReads >= kMaxEmptyReads)
-                return Result::TimedOut;
+        for (std::size_t got = 0; got < static_cast<std::size_t>(size);) {
+            if (Buffered() == 0) {
+                const bool arrived = Refill(read);
+                if (stop)
+                    return Result::Refused;
+                if (!arrived && ++emptyReads >= kMaxEmptyReads)
+                    return Result::TimedOut;
+                continue;
+            }
+            const std::size_t take = std::min(Buffered(), static_cast<std::size_t>(size) - got);
+            std::memcpy(m_frame.data() + offset + got, m_input.data() + m_begin, take);
+            m_begin += take;
+            got += take;
         }
+        if (stop)
+            return Result::Refused;
         if (index == count - 1) {
             m_length = offset + static_cast<std::size_t>(size);
             return Result::Frame;

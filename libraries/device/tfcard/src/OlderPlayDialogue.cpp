@@ -150,7 +150,7 @@ bool OlderPlayDialogue::FetchFrame()
 {
     PacketTransfer last;
     const ChunkFetcher::Reader read = [this, &last](char* buffer, unsigned size) {
-        last = Receive(buffer, size);
+        last = ReceiveSome(buffer, size);
         return last.bytes;
     };
     switch (m_fetcher.Fetch(read, m_player.m_stop)) {

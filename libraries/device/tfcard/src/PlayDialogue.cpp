@@ -75,4 +75,12 @@ PacketTransfer PlayDialogue::Receive(char* buffer, std::size_t size)
     return result;
 }
 
+PacketTransfer PlayDialogue::ReceiveSome(char* buffer, std::size_t size)
+{
+    PacketTransfer result;
+    result.bytes = m_connection->ReadSome(buffer, static_cast<unsigned>(size), result.error);
+    result.ok = !result.error && result.bytes > 0;
+    return result;
+}
+
 }  // namespace YK::Protocol::Device::TFCard

@@ -27,6 +27,8 @@ protected:
     PacketTransfer Send(const PacketBuffer& buffer, std::size_t size);
     // Play thread. Reads exactly size bytes into buffer.
     PacketTransfer Receive(char* buffer, std::size_t size);
+    // Play thread. Reads what has arrived, at least one byte and at most size.
+    PacketTransfer ReceiveSome(char* buffer, std::size_t size);
 
     bool StopAsked() const { return m_player.m_stop; }
     void AskStop() { m_player.m_stop = true; }

@@ -51,6 +51,9 @@ public:
     // Owner thread. Reads exactly size bytes unless an error or the deadline comes first;
     // returns the bytes read. Before any connect: 0, out untouched.
     unsigned Read(char* buffer, unsigned size, std::error_code& out, int timeoutSeconds = 0);
+    // Owner thread. As Read, but returns once anything has arrived: at least one byte and at
+    // most size, for readers that parse a stream out of their own buffer.
+    unsigned ReadSome(char* buffer, unsigned size, std::error_code& out, int timeoutSeconds = 0);
     // Owner thread. As Read, sending the whole buffer.
     unsigned Write(const char* buffer, unsigned size, std::error_code& out, int timeoutSeconds = 0);
 

@@ -113,6 +113,8 @@ void MainView::InitDevListPage()
     connect(this, &MainView::sigUnbindDevice, lists, &DevListSystem::UnBindUserDev);
     connect(m_devTree, &DevListWidget::sigSelectIDChange, this, &MainView::setSelectDevId);
     connect(m_devTree, &DevListWidget::sigListExpandChange, this, &MainView::OnDevListExpandChange);
+    connect(m_devTree, &DevListWidget::sigStartPlay, this, &MainView::OnDevStartPlay);
+    connect(m_devTree, &DevListWidget::sigStopPlay, this, &MainView::OnDevStopPlay);
     connect(this, &MainView::sigGetDevState, states, &DevStateSystem::GetDevState);
     connect(states, &DevStateSystem::sigGetDevStateOneFinish, this, &MainView::OnDevStateOne);
     connect(states, &DevStateSystem::sigGetDevStateAllFinish, this, &MainView::OnDevStateAll);

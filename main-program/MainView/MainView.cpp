@@ -4,6 +4,8 @@
 #include "AudioOut.h"
 #include "DevHD.h"
 #include "DevStateSystem.h"
+#include "FileMenu.h"
+#include "Mp4SpliterSystem.h"
 #include "IntercomSystem.h"
 #include "KvCPUMonitor.h"
 #include "LoginManager.h"

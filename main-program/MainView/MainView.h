@@ -338,6 +338,7 @@ private:
     void OnLoopSwitchClicked();
     void SetLoopRecording(bool on);
     void OnLoopTipsHint(bool show);
+    LeftBtnHintWidget* LoopTipsBubble();
     void OnCheckUpdateClicked();
     void OnCheckUpdateFinish(bool isCheck, QString url);
     // Raises a visible dialog of the holder and answers false; else a new one, presented.

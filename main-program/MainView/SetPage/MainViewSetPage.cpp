@@ -319,6 +319,29 @@ QWidget* MainView::BuildSetPageContent()
     loopRow->addStretch();
     addSection(Heading(tr("循环录制模式"), m_loopTipsButton), loopRow, false);
 
+
+    QHBoxLayout* aboutRow = ControlRow();
+    aboutRow->addWidget(PlainText(tr("当前软件版本:"), 24));
+    aboutRow->addSpacing(13);
+    m_versionText = PlainText(QStringLiteral("1.0.0"), 24);
+    aboutRow->addWidget(m_versionText);
+    aboutRow->addSpacing(53);
+    m_checkUpdateButton = new QYkWidget::TButton(tr("检测更新"));
+    m_checkUpdateButton->setFlat(true);
+    m_checkUpdateButton->SetRadius(12);
+    m_checkUpdateButton->setFixedSize(m_language == kEnglish ? 110 : m_language == kKorean ? 100 : 88, 24);
+    aboutRow->addWidget(m_checkUpdateButton);
+    aboutRow->addStretch();
+    addSection(Heading(tr("关于Vyrano")), aboutRow, true);
+    column->addStretch();
+    return content;
+}
+
+LeftBtnHintWidget* MainView::LoopTipsBubble()
+{
+    // Made on first use, so that it exists only once the pointer rested on the tips button.
+    if (m_loopTipsBubble)
+        return m_loopTipsBubble;
     m_loopTipsBubble = new LeftBtnHintWidget(QString(), this);
     m_loopTipsBubble->setAttribute(Qt::WA_DeleteOnClose, false);
     m_loopTipsBubble->setFixedSize(m_language == kEnglish ? 612 : 430, 72);
@@ -337,22 +360,7 @@ QWidget* MainView::BuildSetPageContent()
     }
     bubbleLines->addSpacing(18);
     m_loopTipsBubble->hide();
-
-    QHBoxLayout* aboutRow = ControlRow();
-    aboutRow->addWidget(PlainText(tr("当前软件版本:"), 24));
-    aboutRow->addSpacing(13);
-    m_versionText = PlainText(QStringLiteral("1.0.0"), 24);
-    aboutRow->addWidget(m_versionText);
-    aboutRow->addSpacing(53);
-    m_checkUpdateButton = new QYkWidget::TButton(tr("检测更新"));
-    m_checkUpdateButton->setFlat(true);
-    m_checkUpdateButton->SetRadius(12);
-    m_checkUpdateButton->setFixedSize(m_language == kEnglish ? 110 : m_language == kKorean ? 100 : 88, 24);
-    aboutRow->addWidget(m_checkUpdateButton);
-    aboutRow->addStretch();
-    addSection(Heading(tr("关于Vyrano")), aboutRow, true);
-    column->addStretch();
-    return content;
+    return m_loopTipsBubble;
 }
 
 void MainView::ChangeFolder(bool record)
@@ -457,9 +465,11 @@ void MainView::OnLoopSwitchClicked()
 void MainView::OnLoopTipsHint(bool show)
 {
     if (!show) {
-        m_loopTipsBubble->hide();
+        if (m_loopTipsBubble)
+            m_loopTipsBubble->hide();
         return;
     }
+    LoopTipsBubble();
     const QPoint topLeft = m_loopTipsButton->mapTo(this, QPoint(0, 0));
     const int x = topLeft.x() + m_loopTipsButton->width() + 5;
     const int y = topLeft.y() + m_loopTipsButton->height() / 2 - m_loopTipsBubble->height() / 2;

@@ -37,7 +37,7 @@ protected:
     GroupCombox* CloseChooser() const { return view->m_closeCombox; }
     QYkWidget::IButton* LoopSwitch() const { return view->m_loopSwitch; }
     QYkWidget::TButton* UpdateButton() const { return view->m_checkUpdateButton; }
-    LeftBtnHintWidget* TipsBubble() const { return view->m_loopTipsBubble; }
+    LeftBtnHintWidget* TipsBubble() const { return view->LoopTipsBubble(); }
     ChangeLanguageView* LanguageDialog() const { return view->m_changeLanguageView.data(); }
     CheckUpdateView* UpdateDialog() const { return view->m_checkUpdateView.data(); }
     CloseLoopRecordHintView* CloseLoopDialog() const { return view->m_closeLoopRecordHintView.data(); }

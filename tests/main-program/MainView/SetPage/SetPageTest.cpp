@@ -180,6 +180,7 @@ TEST_F(SetPageTest, EnglishWidensTheCloseChooserTheUpdateButtonAndTheBubble)
 TEST_F(SetPageTest, TheTipsBubbleShowsBesideItsButton)
 {
     Open(0);
+    ShowTips(false);
     EXPECT_FALSE(TipsBubble()->isVisible());
     EXPECT_EQ(TipsBubble()->size(), QSize(430, 72));
     ShowTips(true);

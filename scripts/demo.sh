@@ -6,7 +6,10 @@
 # the demo runs any more.
 #   scripts/demo.sh               build, start the fakes, open VyrLogin
 #   scripts/demo.sh --smoke FILE  log in without typing, save a picture of the main window
-#                                 to FILE and stop everything (for the tests)
+#                                 to FILE once both cameras were asked for their state, and
+#                                 stop everything (for the tests)
+# VYR_DEMO_BUILD=DIR uses the programs already built in DIR (its bin/) and neither sets up
+# nor builds; the demo's home is then DIR/demo.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -28,15 +31,26 @@ phone_country="86"
 phone_number="13800138000"
 account_password="Demo#2026"
 camera_ids=(2100001 2100002)
+camera_kinds=("" ":fisheye")   # the second camera is a fisheye
 camera_user="admin"
 camera_password="Cam#2026"
 lifetime=86400   # the fakes never outlive a forgotten demo by more than a day
+# The fake account service reads passwords and signatures with its own texts, not the
+# system's: the programs are pointed at them.
+account_key="Fake#Acct#Key#16"
+account_sign="FakeSign10"
 
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh" release >/dev/null
-bin="$root/build/release/bin"
+if [ -n "${VYR_DEMO_BUILD:-}" ]; then
+  build="$(realpath "$VYR_DEMO_BUILD")"
+  demo="$build/demo"
+else
+  "$root/scripts/setup.sh"
+  "$root/scripts/build.sh" release >/dev/null
+  build="$root/build/release"
+  demo="$root/build/demo"
+fi
+bin="$build/bin"
 
-demo="$root/build/demo"
 rm -rf "$demo"
 mkdir -p "$demo/home/.config" "$demo/run"
 chmod 700 "$demo/run"
@@ -78,18 +92,21 @@ start_fake "$demo/account.out" "$bin/vyr-account-sim" --port 0 --lifetime "$life
 account_port="$(port_of "$demo/account.out" account)"
 read -r _ user_id token < <(awk '$1 == "user" && $2 == "demo" { print $2, $3, $4 }' "$demo/account.out")
 
-for id in "${camera_ids[@]}"; do
-  start_fake "$demo/camera-$id.out" "$bin/vyr-device-sim" --id "$id" --user "$camera_user" \
-    --password "$camera_password" --listen 127.0.0.1:0 --relay 127.0.0.1:0 \
-    --dispatch 127.0.0.1:0 --state 127.0.0.1:0 --lifetime "$lifetime"
+cameras=()
+for i in "${!camera_ids[@]}"; do
+  cameras+=(--device "${camera_ids[$i]}:$camera_user:$camera_password${camera_kinds[$i]}")
 done
-first="$demo/camera-${camera_ids[0]}.out"
+first="$demo/cameras.out"
+start_fake "$first" "$bin/vyr-device-sim" "${cameras[@]}" --listen 127.0.0.1:0 --relay 127.0.0.1:0 \
+  --dispatch 127.0.0.1:0 --state 127.0.0.1:0 --lifetime "$lifetime"
 
 # Every service the programs reach is on loopback; the fallback tables point at loopback
 # addresses nobody listens on.
 export VYR_CONFIG="$demo/vyr.conf"
 cat >"$VYR_CONFIG" <<EOF
 account.baseUrl=http://127.0.0.1:$account_port/
+account.passwordKey=$account_key
+account.signText=$account_sign
 agreement.pageUrl=http://127.0.0.1:$account_port/Agreement/index.php
 device.dispatchHost=127.0.0.1
 device.dispatchPort=$(port_of "$first" dispatch)
@@ -105,18 +122,52 @@ devicealarm.url=http://127.0.0.1:9/
 alarmpush.servers=127.0.0.1:9
 EOF
 export VYR_LOOPBACK_ONLY=1
+# The login program's agreement page runs in a web view, whose sandbox refuses to start as root.
+[ "$(id -u)" -ne 0 ] || export QTWEBENGINE_DISABLE_SANDBOX=1
 export HOME="$demo/home"
 export XDG_CONFIG_HOME="$demo/home/.config"
 export XDG_RUNTIME_DIR="$demo/run"
 lock="$XDG_RUNTIME_DIR/Vyr_PC.lock"
 
 # True while a program of the demo holds the instance lock (its first line is the holder).
-lock_held() { [ -f "$lock" ] && kill -0 "$(head -n 1 "$lock" 2>/dev/null)" 2>/dev/null; }
+lock_held() { [ -f "$lock" ] && kill -0 "$(lock_holder)" 2>/dev/null; }
+lock_holder() { head -n 1 "$lock" 2>/dev/null; }
 
 if [ -n "$smoke" ]; then
-  # The login program's hand-over, without typing: the main program with the account's token.
-  VYR_ACCESS_TOKEN="$token" "$bin/Vyr" -M L -UI "$user_id" >"$demo/vyr.out" 2>&1 &
-  vyr=$!
+  # A phone log-in with auto-login ticked, as the login program stores it: the password
+  # enciphered for the service, then for the store (key and IV rule of the settings store).
+  ini="$XDG_CONFIG_HOME/Quintavo/Vyr.ini"
+  mkdir -p "$(dirname "$ini")"
+  python3 - "$ini" "$phone_country" "$phone_number" "$account_password" "$account_key" <<'PY'
+import configparser, subprocess, sys
+ini, country, number, password, account_key = sys.argv[1:]
+store_key, iv_filler = "==#K%#%T%L%W%E%N", "q7Rv#Lm2!Xz9$Kp4"
+def enc(args, data):
+    return subprocess.run(["openssl", "enc"] + args, input=data, capture_output=True, check=True).stdout
+sent = enc(["-aes-128-ecb", "-K", account_key.encode().hex()], password.encode()).hex().encode()
+sent += b"\0" * (16 - len(sent) % 16)
+iv = (number + iv_filler)[:16].encode().hex()
+stored = enc(["-aes-128-cbc", "-nopad", "-K", store_key.encode().hex(), "-iv", iv], sent).hex()
+p = configparser.RawConfigParser()
+p.optionxform = str
+p["AutoFlag"] = {"autoFlag": "1"}
+p["AutoUserInfo"] = {"userID": country + "+" + number, "password": "@ByteArray(%s)" % stored}
+p["LoginOutType"] = {"type": "0"}
+p.write(open(ini, "w"), space_around_delimiters=False)
+PY
+  "$bin/VyrLogin" >"$demo/login.out" 2>&1 &
+  pids+=($!)
+  # The login program logs in by itself and hands over to the main program, which takes the
+  # lock after it.
+  deadline=$((SECONDS + 60))
+  until lock_held && [ "$(cat "/proc/$(lock_holder)/comm" 2>/dev/null)" = Vyr ]; do
+    if [ $SECONDS -ge $deadline ]; then
+      echo "demo: the login program did not hand over to the main program" >&2
+      exit 1
+    fi
+    sleep 0.2
+  done
+  vyr="$(lock_holder)"
   pids+=("$vyr")
   # The main window is mapped, may be made again (its native window is replaced when it
   # changes its flags) and takes its size afterwards: the picture is taken once the same
@@ -144,10 +195,23 @@ if [ -n "$smoke" ]; then
     echo "demo: the picture is not the main window's size ${WIDTH}x$HEIGHT" >&2
     exit 1
   fi
+  # The simulator prints "state <id> <state>" for every state request it answered.
+  deadline=$((SECONDS + 60))
+  for id in "${camera_ids[@]}"; do
+    until grep -q "^state $id " "$first"; do
+      if [ $SECONDS -ge $deadline ]; then
+        echo "demo: camera $id was not asked for its state" >&2
+        exit 1
+      fi
+      sleep 0.2
+    done
+    grep -m 1 "^state $id " "$first"
+  done
   echo "demo: saved the main window to $smoke"
   "$bin/Vyr" -M Q >/dev/null 2>&1 || true
   deadline=$((SECONDS + 10))
   while kill -0 "$vyr" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
+  kill "$vyr" 2>/dev/null || true  # it did not quit when asked
   exit 0
 fi
 

@@ -197,6 +197,8 @@ void DevListSystem::GetUserDevList(int userId, QString token)
     Account account(userId, token.toStdString());
     const Account::Response response = account.GetDeviceList();
     if (FetchFailed(response)) {
+        // A garbled or refused reply changes nothing: the list stays as it was.
+        qWarning() << "account device list not taken, result" << response.result << "code" << response.errorCode;
         if (TokenRefused(response))
             emit sigTokenInvalid();
         emit sigGetUserDevListFinsih(false, response.errorCode);

@@ -18,6 +18,7 @@
 #include <QPoint>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QSettings>
 #include <QSharedPointer>
 #include <QString>
@@ -30,14 +31,17 @@
 #include <set>
 
 class AccountView;
+class AddDevHint;
 class AudioInput;
 class AudioOut;
 class BtnBubHintWidget;
 class CpuHintView;
 class DelDevView;
+class DevListWidget;
 class DevStateSystem;
 class IntercomSystem;
 class LeftBtnHintWidget;
+class LoadingWidget;
 class LoginManager;
 class NumHintWidget;
 class PowerEvents;
@@ -164,6 +168,18 @@ public:
     // The preview page's recordings, for the frame and the bars.
     void AddRecording(int devId);
     const std::set<int>& Recordings() const { return m_recordingDevs; }
+    // The device-list page, for the other pages and tests.
+    DevListWidget* DevTree() const { return m_devTree; }
+    QStackedLayout* DevListStack() const { return m_devListStack; }
+    const QList<DevListSystem::Group>& DevGroups() const { return m_devList; }
+    DevListSystem* DevLists() const { return m_devListSystem.get(); }
+    DevStateSystem* DevStates() const { return m_devStateSystem.get(); }
+    QYkWidget::TextInput* DevSearchInput() const { return m_devSearchInput; }
+    QYkWidget::IButton* DevSearchButton() const { return m_devSearchButton; }
+    TextHintWidget* DevSearchEndHint() const { return m_devSearchEndHint; }
+    // Any thread before a window is built. The period of the list and state refresh cycles
+    // (30000 ms); tests shorten it.
+    static void SetDevRefreshInterval(int ms);
 
 public slots:
     void RefreshPreviewArea();
@@ -195,6 +211,14 @@ signals:
     void sigShowCpuHint();
     void sigUpdateUserDevList(int userId, QString token);
     void sigGetDevState(QList<DevListSystem::Group>& devList);
+    void sigGetUserDevList(int userId, QString token);
+    void sigFindDev(int groupNum, int devNum);
+    void sigGetDeviceInfo(YK::Protocol::Device::Info& devInfo);
+    void sigSetDeviceInfo(DevListSystem::DevInfo& devInfo);
+    void sigFormatSDCard(int devId, QString username, QString password);
+    void sigSetDevicePwd(int devId, QString oldUsername, QString oldPassword, QString username, QString password);
+    void sigUnbindDevice(int userId, QString token, int devId);
+    void sigManualBindUserDev(int userId, QString token, YK::Protocol::Device::Info& devInfo);
 
     // Bars: the pages' reloads that the left bar asks for.
     void sigGetMessageList(int pageNum);
@@ -275,6 +299,26 @@ private:
     void HidePreviewPopups();
     SwitchModeWidget* PopupOf(QYkWidget::IButton* button) const;
     void PlaceAbove(QWidget* popup, QWidget* anchor, int gap);
+
+    // Device-list page (DevListPage.cpp).
+    QWidget* BuildDevListPane();
+    QWidget* BuildDevListBottomBar();
+    void LoadNicknames();
+    void SaveNicknames();
+    void OnDevListChanged();
+    void OnDevListInfo(QList<DevListSystem::Group>& list);
+    // Hands m_devList to the list worker, which saves it; the page rebuilds unless only a
+    // group's expand flag changed.
+    void CommitDevList();
+    void RebuildDevIdMap();
+    void OnDevStateOne(int devId, YK::Protocol::Device::LoginHelper::DeviceStat& state);
+    void OnDevStateAll();
+    void OnDevSearch();
+    void OnDevTreePressed();
+    void OnDevListExpandChange(bool isExpand, int groupId);
+    void PlaceDevListFloaters(bool maximized);
+    // Moves a child of this window to the window's centre.
+    void CentreInWindow(QWidget* child);
 
     // Application-modal, dialog flags, centred over the window, closed with it, shown.
     void PresentDialog(QYkWidget::Window* dialog);
@@ -410,6 +454,22 @@ private:
     QList<DevListSystem::Group> m_devList;
     int m_devListTimerId = 0;
     int m_devStateTimerId = 0;
+    QMap<int, YK::Protocol::Device::Info> m_devIdMap;  // one record per device id
+    int m_treeScrollValue = 0;
+    bool m_expandOnly = false;  // the next devListChanged only saves a group's expand flag
+    // Search round: the text, the position of the last hit counted over all groups, and the
+    // devices found (group 0 repeats every device, so one is found once per round).
+    QString m_devSearchText;
+    int m_devSearchLastHit = 0;
+    QSet<int> m_devSearchFound;
+    DevListWidget* m_devTree = nullptr;
+    QStackedLayout* m_devListStack = nullptr;  // 0 the tree, 1 the empty page
+    QYkWidget::TextInput* m_devSearchInput = nullptr;
+    QYkWidget::IButton* m_devSearchButton = nullptr;
+    QYkWidget::ITButton* m_addDevButton = nullptr;
+    TextHintWidget* m_devSearchEndHint = nullptr;
+    LoadingWidget* m_loadingWidget = nullptr;
+    AddDevHint* m_noticeHint = nullptr;
 
     // Preview page.
     PreviewPageModel m_previewModel;

@@ -2,7 +2,6 @@
 // placeholder at its stack index. Each page's own file replaces its builder here.
 #include "MainView.h"
 
-
 #include <QHBoxLayout>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -15,14 +14,6 @@ QWidget* EmptyPage(const QString& name)
     return page;
 }
 }  // namespace
-
-void MainView::InitDevListPage()
-{
-    InitDevInfoWidgets();
-    m_leftStack = new QStackedLayout;
-    m_leftStack->addWidget(EmptyPage(QStringLiteral("devListPage")));
-    static_cast<QHBoxLayout*>(m_homeContainer->layout())->addLayout(m_leftStack);
-}
 
 void MainView::InitPlaybackPage()
 {

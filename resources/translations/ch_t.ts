@@ -456,6 +456,35 @@
     <message>
         <source>JPG文件(*.jpg)</source>
         <translation type="unfinished"></translation>
+        <source>搜索设备</source>
+        <translation>搜索設備</translation>
+    </message>
+    <message>
+        <source>搜索到底啦!</source>
+        <translation>搜索到底啦!</translation>
+    </message>
+    <message>
+        <source>暂无设备，请添加设备!</source>
+        <translation>暫無設備，請添加設備!</translation>
+    </message>
+    <message>
+        <source>添加设备</source>
+        <translation>添加設備</translation>
+    </message>
+    <message>
+        <source>连接失败!</source>
+        <translation>連接失敗!</translation>
+    </message>
+    <message>
+        <source>(%1/%2)</source>
+        <translation>(%1/%2)</translation>
+    </message>
+</context>
+<context>
+    <name>DevListWidget</name>
+    <message>
+        <source>添加分组</source>
+        <translation>添加分組</translation>
     </message>
 </context>
 </TS>

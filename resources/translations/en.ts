@@ -1761,6 +1761,35 @@
     <message>
         <source>JPG文件(*.jpg)</source>
         <translation>JPG files (*.jpg)</translation>
+        <source>搜索设备</source>
+        <translation>Search devices</translation>
+    </message>
+    <message>
+        <source>搜索到底啦!</source>
+        <translation>End of search!</translation>
+    </message>
+    <message>
+        <source>暂无设备，请添加设备!</source>
+        <translation>No devices yet, please add a device!</translation>
+    </message>
+    <message>
+        <source>添加设备</source>
+        <translation>Add Device</translation>
+    </message>
+    <message>
+        <source>连接失败!</source>
+        <translation>Connection failed!</translation>
+    </message>
+    <message>
+        <source>(%1/%2)</source>
+        <translation>(%1/%2)</translation>
+    </message>
+</context>
+<context>
+    <name>DevListWidget</name>
+    <message>
+        <source>添加分组</source>
+        <translation>Add Group</translation>
     </message>
 </context>
 </TS>

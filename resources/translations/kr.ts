@@ -456,6 +456,35 @@
     <message>
         <source>JPG文件(*.jpg)</source>
         <translation type="unfinished"></translation>
+        <source>搜索设备</source>
+        <translation>장치 검색</translation>
+    </message>
+    <message>
+        <source>搜索到底啦!</source>
+        <translation>검색이 끝났습니다!</translation>
+    </message>
+    <message>
+        <source>暂无设备，请添加设备!</source>
+        <translation>장치가 없습니다. 장치를 추가하세요!</translation>
+    </message>
+    <message>
+        <source>添加设备</source>
+        <translation>장치 추가</translation>
+    </message>
+    <message>
+        <source>连接失败!</source>
+        <translation>연결 실패!</translation>
+    </message>
+    <message>
+        <source>(%1/%2)</source>
+        <translation>(%1/%2)</translation>
+    </message>
+</context>
+<context>
+    <name>DevListWidget</name>
+    <message>
+        <source>添加分组</source>
+        <translation>그룹 추가</translation>
     </message>
 </context>
 </TS>

@@ -187,4 +187,38 @@ StateReport DeviceSimulator::stateReport() const
     return m_stateReport;
 }
 
+void DeviceSimulator::addNeighbour(DeviceSimulator& neighbour)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_neighbours.push_back(&neighbour);
+}
+
+DeviceSimulator* DeviceSimulator::deviceWithId(int32_t deviceId)
+{
+    if (deviceId == m_deviceId)
+        return this;
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (DeviceSimulator* neighbour : m_neighbours)
+        if (neighbour->deviceId() == deviceId)
+            return neighbour;
+    return nullptr;
+}
+
+void DeviceSimulator::setStateObserver(std::function<void(int32_t deviceId, int32_t state)> observer)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_stateObserver = std::move(observer);
+}
+
+void DeviceSimulator::notifyStateAnswer(int32_t deviceId, int32_t state) const
+{
+    std::function<void(int32_t, int32_t)> observer;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        observer = m_stateObserver;
+    }
+    if (observer)
+        observer(deviceId, state);
+}
+
 }  // namespace Fakes

@@ -23,6 +23,7 @@
 #include "FakeServer.h"
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -141,6 +142,17 @@ public:
     // Any thread.
     StateReport stateReport() const;
 
+    // Any thread. Another device behind this simulator's relay and state service: their
+    // relay logins and state requests are answered with that device's records. The
+    // neighbour must outlive this simulator's server.
+    void addNeighbour(DeviceSimulator& neighbour);
+    // Any thread. This device or the neighbour with the id; null when none has it.
+    DeviceSimulator* deviceWithId(int32_t deviceId);
+    // Any thread. Called on the server's thread with each state answer (device id, state).
+    void setStateObserver(std::function<void(int32_t deviceId, int32_t state)> observer);
+    // Any thread.
+    void notifyStateAnswer(int32_t deviceId, int32_t state) const;
+
     // Any thread. The live stream (LiveStreamService.h): media, start answers, drops and
     // the control requests it received.
     LiveStreamService& liveStream() { return *m_liveStream; }
@@ -165,6 +177,8 @@ private:
     std::optional<std::pair<std::vector<std::string>, std::vector<std::string>>> m_relayLists;
     RelayReport m_relayReport;
     StateReport m_stateReport;
+    std::vector<DeviceSimulator*> m_neighbours;
+    std::function<void(int32_t, int32_t)> m_stateObserver;
 
     std::unique_ptr<DeviceLoginService> m_loginService;
     std::unique_ptr<RelayService> m_relayService;

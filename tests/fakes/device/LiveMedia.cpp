@@ -233,12 +233,17 @@ std::optional<LiveMedia> LiveMedia::Load(VideoCodec codec, const std::string& vi
 std::string LiveMedia::MakeVideo(const Recipe& recipe, const std::string& folder)
 {
     const std::string size = std::to_string(recipe.width) + "x" + std::to_string(recipe.height);
-    const std::string path = folder + "/live-" + size + (recipe.codec == VideoCodec::H264 ? ".h264" : ".h265");
+    const std::string path = folder + "/live-" + size + (recipe.fisheye ? "-fisheye" : "") + (recipe.codec == VideoCodec::H264 ? ".h264" : ".h265");
     const std::string key = std::to_string(recipe.keyInterval);
     std::vector<std::string> argv{"ffmpeg", "-hide_banner", "-nostdin", "-y", "-v", "error", "-f", "lavfi",
                                   "-i", "testsrc2=size=" + size + ":rate=" + std::to_string(recipe.frameRate),
                                   "-t", std::to_string(recipe.seconds), "-pix_fmt", "yuv420p",
                                   "-c:v", CodecName(recipe.codec), "-preset", "ultrafast", "-g", key, "-bf", "0"};
+    if (recipe.fisheye) {
+        const std::string side = std::to_string(recipe.height);
+        argv.insert(argv.end(), {"-vf", "v360=e:fisheye:w=" + side + ":h=" + side + ",pad=" + std::to_string(recipe.width)
+                                            + ":" + side + ":(ow-iw)/2:0"});
+    }
     if (recipe.codec == VideoCodec::H265)
         argv.insert(argv.end(), {"-x265-params", "log-level=error:keyint=" + key + ":bframes=0"});
     argv.insert(argv.end(), {"-f", recipe.codec == VideoCodec::H264 ? "h264" : "hevc", path});

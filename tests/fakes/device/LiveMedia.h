@@ -40,6 +40,7 @@ struct LiveMedia {
         int32_t seconds = 4;
         int32_t keyInterval = 25;  // frames from one key frame to the next
         bool audio = true;         // AAC at 16000 Hz
+        bool fisheye = false;      // a round fisheye picture, centred, as tall as the frame
     };
     // Any thread. Makes the files with the ffmpeg program in folder and loads them.
     static std::optional<LiveMedia> Generate(const Recipe& recipe, const std::string& folder);

@@ -55,23 +55,24 @@ void RelayService::relayLogin(const Request& request, Connection& connection) co
     const PacketBytes& in = request.packet;
     PacketBytes reply(kRelayLoginSize);
     reply.setInt32(0, kRelayLoginReply);
-    // The relay knows the device by its id and address text; anything else it refuses (-11).
-    if (in.int32(4) != kClientCode || in.int32(kRelayDeviceId) != m_simulator.deviceId()
-        || in.text(kRelayAddressText, 50) != m_simulator.relayAddressText()) {
+    // The relay knows its online devices by id and address text; anything else it refuses (-11).
+    DeviceSimulator* device = m_simulator.deviceWithId(in.int32(kRelayDeviceId));
+    if (in.int32(4) != kClientCode || !device || in.text(kRelayAddressText, 50) != device->relayAddressText()
+        || (device != &m_simulator && device->stateReport().state != 1)) {
         reply.setInt32(4, -1);
         reply.setInt32(8, -11);
         connection.send(reply.bytes());
         return;
     }
-    const bool valid = in.text(kRelayUserName, 32) == m_simulator.userName()
-        && m_simulator.passwordMatches(in.raw(kRelayCipher, kRelayCipherWidth), in.raw(kRelaySecondKey, 16));
-    const LoginAnswer answer = m_simulator.loginAnswer(LoginRoute::Relay, valid);
+    const bool valid = in.text(kRelayUserName, 32) == device->userName()
+        && device->passwordMatches(in.raw(kRelayCipher, kRelayCipherWidth), in.raw(kRelaySecondKey, 16));
+    const LoginAnswer answer = device->loginAnswer(LoginRoute::Relay, valid);
     reply.setInt32(0, answer.command);
     reply.setInt32(4, answer.result);
     reply.setInt32(8, answer.value);
     if (answer.command == kRelayLoginReply && answer.result == 1001) {
-        kRelayReply.fill(reply, m_simulator.profile());
-        const RelayReport report = m_simulator.relayReport();
+        kRelayReply.fill(reply, device->profile());
+        const RelayReport report = device->relayReport();
         reply.setByte(25, report.lan ? 1 : 0);
         reply.setText(26, 32, report.text);
         reply.setInt32(58, report.devicePort);
@@ -114,10 +115,11 @@ void RelayService::deviceState(const Request& request, Connection& connection) c
 {
     const PacketBytes& in = request.packet;
     const int32_t askedId = in.int32(kStateDeviceId);
-    const StateReport report = m_simulator.stateReport();
+    DeviceSimulator* device = m_simulator.deviceWithId(askedId);
+    const StateReport report = device ? device->stateReport() : StateReport{};
     // A device the service does not know by id and address text is offline.
-    const bool known = in.int32(4) == kClientCode && askedId == m_simulator.deviceId()
-        && in.text(kStateAddressText, 32) == m_simulator.relayAddressText();
+    const bool known = in.int32(4) == kClientCode && device
+        && in.text(kStateAddressText, 32) == device->relayAddressText();
     PacketBytes reply(kDeviceStateReplySize);
     reply.setInt32(0, kDeviceStateReply);
     reply.setInt32(4, known ? report.state : 0);
@@ -125,6 +127,7 @@ void RelayService::deviceState(const Request& request, Connection& connection) c
     reply.setByte(12, known && report.flag1 ? 1 : 0);
     reply.setByte(13, known && report.flag2 ? 1 : 0);
     connection.send(reply.bytes());
+    m_simulator.notifyStateAnswer(askedId, known ? report.state : 0);
 }
 
 }  // namespace Fakes

@@ -1,6 +1,7 @@
 // vyr-device-sim: the device simulator as a program of its own.
 //
 //   vyr-device-sim --id 1234567 [--user admin] [--password TEXT]
+//                  | --device ID:USER:PASSWORD[:fisheye][:offline] ...
 //                  [--listen 127.0.0.1:PORT] [--relay ADDR:PORT] [--dispatch ADDR:PORT]
 //                  [--state ADDR:PORT] [--domain-suffix TEXT] [--lifetime SECONDS]
 //                  [--codec h264|h265] [--fps N] [--hd-size WxH] [--sd-size WxH]
@@ -11,6 +12,13 @@
 // "<role> <address>:<port>", then "ready", and serves until SIGINT or SIGTERM or the
 // end of its lifetime (default 600 s): it never outlives a forgotten test. SIGUSR1
 // drops every running live stream, as a device that goes away does.
+//
+// --device, repeatable, plays several cameras in one process: each has its own device
+// listener on the --listen address (printed as "camera <id> <address>:<port>") and they
+// share one relay, dispatch and state service. A fisheye camera reports a ceiling mount and
+// its picture circle at login and streams a round picture; an offline one is reported
+// offline by the state service and unknown to the relay. Every state answer is printed as
+// "state <id> <state>".
 //
 // The device also answers the settings requests (SettingsService) with its stored
 // defaults, and keeps what a client writes.
@@ -36,13 +44,24 @@
 #include <future>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <stdlib.h>
 #include <unistd.h>
 
 namespace {
+
+struct Camera {
+    int32_t id = 0;
+    std::string user = "admin";
+    std::string password;
+    bool fisheye = false;
+    bool offline = false;
+};
 
 struct StreamOptions {
     Fakes::VideoCodec codec = Fakes::VideoCodec::H264;
@@ -67,7 +86,33 @@ struct Options {
     int cardHeight = 0;
     int cardFps = 25;
     int cardPace = 0;
+    std::vector<Camera> cameras;  // --device
 };
+
+// ID:USER:PASSWORD[:fisheye][:offline]
+std::optional<Camera> ParseCamera(const std::string& text)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t colon; (colon = text.find(':', start)) != std::string::npos; start = colon + 1)
+        parts.push_back(text.substr(start, colon - start));
+    parts.push_back(text.substr(start));
+    if (parts.size() < 3 || parts.size() > 5)
+        return std::nullopt;
+    Camera camera;
+    camera.id = std::stoi(parts[0]);
+    camera.user = parts[1];
+    camera.password = parts[2];
+    for (std::size_t i = 3; i < parts.size(); ++i) {
+        if (parts[i] == "fisheye")
+            camera.fisheye = true;
+        else if (parts[i] == "offline")
+            camera.offline = true;
+        else
+            return std::nullopt;
+    }
+    return camera;
+}
 
 bool ParseSize(const std::string& text, int& width, int& height)
 {
@@ -81,7 +126,8 @@ bool ParseSize(const std::string& text, int& width, int& height)
 
 int Usage()
 {
-    std::cerr << "usage: vyr-device-sim --id N [--user U] [--password P] [--listen ADDR:PORT]\n"
+    std::cerr << "usage: vyr-device-sim --id N [--user U] [--password P] | --device ID:USER:PASSWORD[:fisheye][:offline]...\n"
+                 "       [--listen ADDR:PORT]\n"
                  "       [--relay ADDR:PORT] [--dispatch ADDR:PORT] [--state ADDR:PORT]\n"
                  "       [--domain-suffix TEXT] [--lifetime SECONDS] [--codec h264|h265] [--fps N]\n"
                  "       [--hd-size WxH] [--sd-size WxH] [--hd-file F] [--sd-file F] [--audio-file F|none]\n"
@@ -107,6 +153,11 @@ std::optional<Options> Parse(int argc, char** argv)
             if (flag == "--id") {
                 options.id = std::stoi(value);
                 haveId = true;
+            } else if (flag == "--device") {
+                const auto camera = ParseCamera(value);
+                if (!camera)
+                    return std::nullopt;
+                options.cameras.push_back(*camera);
             } else if (flag == "--user") {
                 options.user = value;
             } else if (flag == "--password") {
@@ -155,14 +206,17 @@ std::optional<Options> Parse(int argc, char** argv)
             return std::nullopt;
         }
     }
-    if (!haveId || options.lifetime <= 0)
+    if (haveId == !options.cameras.empty() || options.lifetime <= 0)
         return std::nullopt;
+    if (haveId)
+        options.cameras.push_back({options.id, options.user, options.password, false, false});
     return options;
 }
 
 // Loads or makes both variants of the live stream, the made files side by side at once;
 // false when one cannot be had.
-bool PrepareStreams(Fakes::DeviceSimulator& simulator, const StreamOptions& options, const std::string& folder)
+bool PrepareStreams(Fakes::DeviceSimulator& simulator, const StreamOptions& options, const std::string& folder,
+                    bool fisheye)
 {
     constexpr int kSeconds = 2;
     auto audio = std::async(std::launch::async, [&] {
@@ -170,7 +224,7 @@ bool PrepareStreams(Fakes::DeviceSimulator& simulator, const StreamOptions& opti
     });
     std::future<std::string> video[2];
     for (int v = 0; v < 2; ++v) {
-        video[v] = std::async(std::launch::async, [&options, &folder, v] {
+        video[v] = std::async(std::launch::async, [&options, &folder, v, fisheye] {
             if (!options.file[v].empty())
                 return options.file[v];
             Fakes::LiveMedia::Recipe recipe;
@@ -180,6 +234,7 @@ bool PrepareStreams(Fakes::DeviceSimulator& simulator, const StreamOptions& opti
             recipe.frameRate = options.fps;
             recipe.keyInterval = options.fps;
             recipe.seconds = kSeconds;
+            recipe.fisheye = fisheye;
             return Fakes::LiveMedia::MakeVideo(recipe, folder);
         });
     }
@@ -239,19 +294,67 @@ int main(int argc, char** argv)
 
     try {
         ScratchFolder scratch;
-        Fakes::DeviceSimulator simulator(options->id, options->user, options->password);
-        simulator.setSystemKeys(simulator.deviceKey(), options->domainSuffix);
-        for (const auto& [role, text] : options->listeners) {
-            const auto colon = text.rfind(':');
-            if (colon == std::string::npos)
-                return Usage();
-            const auto port = std::stoi(text.substr(colon + 1));
-            const auto endpoint = simulator.listen(role, text.substr(0, colon), static_cast<uint16_t>(port));
-            std::cout << Fakes::RoleName(role) << ' ' << endpoint.address << ':' << endpoint.port << '\n';
+        std::mutex printLock;  // one printed line at a time; outlives the servers that print
+        std::vector<std::unique_ptr<Fakes::DeviceSimulator>> cameras;
+        for (const Camera& camera : options->cameras) {
+            cameras.push_back(std::make_unique<Fakes::DeviceSimulator>(camera.id, camera.user, camera.password));
+            Fakes::DeviceSimulator& device = *cameras.back();
+            device.setSystemKeys(device.deviceKey(), options->domainSuffix);
+            if (camera.fisheye) {
+                Fakes::DeviceProfile profile = device.profile();
+                profile.installMode = 1;  // ceiling
+                profile.panoX = static_cast<uint16_t>(options->stream.width[0] / 2);
+                profile.panoY = static_cast<uint16_t>(options->stream.height[0] / 2);
+                profile.panoR = static_cast<uint16_t>(options->stream.height[0] / 2);
+                device.setProfile(profile);
+            }
+            if (camera.offline) {
+                Fakes::StateReport report;
+                report.state = 0;
+                device.setStateReport(report);
+            }
+            if (cameras.size() > 1) {
+                cameras.front()->addNeighbour(device);
+                // A neighbour is reached on its own listener, in the caller's network.
+                Fakes::RelayReport report;
+                report.lan = true;
+                device.setRelayReport(report);
+            }
         }
-        std::cout.flush();
-        if (scratch.path.empty() || !PrepareStreams(simulator, options->stream, scratch.path))
+        Fakes::DeviceSimulator& simulator = *cameras.front();
+        simulator.setStateObserver([&printLock](int32_t id, int32_t state) {
+            std::lock_guard<std::mutex> guard(printLock);
+            std::cout << "state " << id << ' ' << state << std::endl;
+        });
+        {
+            std::lock_guard<std::mutex> guard(printLock);
+            for (const auto& [role, text] : options->listeners) {
+                const auto colon = text.rfind(':');
+                if (colon == std::string::npos)
+                    return Usage();
+                const auto port = std::stoi(text.substr(colon + 1));
+                const auto host = text.substr(0, colon);
+                if (role == Fakes::Role::Device && options->cameras.size() > 1) {
+                    for (auto& camera : cameras) {
+                        const auto endpoint = camera->listen(role, host, 0);
+                        std::cout << "camera " << camera->deviceId() << ' ' << endpoint.address << ':'
+                                  << endpoint.port << '\n';
+                    }
+                    continue;
+                }
+                const auto endpoint = simulator.listen(role, host, static_cast<uint16_t>(port));
+                std::cout << Fakes::RoleName(role) << ' ' << endpoint.address << ':' << endpoint.port << '\n';
+            }
+            std::cout.flush();
+        }
+        if (scratch.path.empty())
             return 1;
+        for (std::size_t i = 0; i < cameras.size(); ++i) {
+            const std::string folder = scratch.path + "/" + std::to_string(i);
+            if (!Fakes::RunProgram({"mkdir", "-p", folder})
+                || !PrepareStreams(*cameras[i], options->stream, folder, options->cameras[i].fisheye))
+                return 1;
+        }
         if (options->card) {
             auto day = Fakes::MemoryCardService::MakeDay(std::time(nullptr), scratch.path);
             if (day.empty())
@@ -278,14 +381,18 @@ int main(int argc, char** argv)
             controls.olderFrameIntervalMs = options->cardPace;
             simulator.memoryCard().setControls(controls);
         }
-        std::cout << "ready" << std::endl;
+        {
+            std::lock_guard<std::mutex> guard(printLock);
+            std::cout << "ready" << std::endl;
+        }
 
         const auto end = std::time(nullptr) + options->lifetime;
         for (;;) {
             const timespec left{std::max<std::time_t>(end - std::time(nullptr), 0), 0};
             if (sigtimedwait(&stopSignals, nullptr, &left) != SIGUSR1)
                 break;
-            simulator.liveStream().dropStreams();
+            for (auto& camera : cameras)
+                camera->liveStream().dropStreams();
         }
     } catch (const std::exception& error) {
         std::cerr << "vyr-device-sim: " << error.what() << '\n';

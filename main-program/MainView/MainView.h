@@ -606,7 +606,6 @@ private:
     QYkWidget::IButton* m_loopSwitch = nullptr;
     QYkWidget::Text* m_versionText = nullptr;
     QYkWidget::TButton* m_checkUpdateButton = nullptr;
-    LoadingWidget* m_loadingWidget = nullptr;
     QSharedPointer<ChangeLanguageView> m_changeLanguageView;
     QSharedPointer<CheckUpdateView> m_checkUpdateView;
     QSharedPointer<CloseLoopRecordHintView> m_closeLoopRecordHintView;

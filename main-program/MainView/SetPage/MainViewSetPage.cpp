@@ -177,9 +177,6 @@ void MainView::InitSetPage()
     pageLayout->addWidget(scroll);
     m_rightStack->addWidget(page);
 
-    m_loadingWidget = new LoadingWidget(QStringLiteral(":/UI/icon_gif.png"), 24, this);
-    m_loadingWidget->hide();
-
     connect(m_recordChangeButton, &QPushButton::clicked, this, [this] { ChangeFolder(true); });
     connect(m_picChangeButton, &QPushButton::clicked, this, [this] { ChangeFolder(false); });
     connect(m_recordOpenButton, &QPushButton::clicked, this,

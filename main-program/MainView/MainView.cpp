@@ -6,6 +6,8 @@
 #include "DevHD.h"
 #include "DevStateSystem.h"
 #include "DownloadBook.h"
+#include "FileMenu.h"
+#include "Mp4SpliterSystem.h"
 #include "IntercomSystem.h"
 #include "KvCPUMonitor.h"
 #include "LoginManager.h"

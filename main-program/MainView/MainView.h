@@ -12,8 +12,11 @@
 #include "widgets/Window.h"
 
 #include <QEvent>
-#include <QList>
+#include <QFileInfo>
 #include <QImage>
+#include <QList>
+#include <QMutex>
+#include <QPoint>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
@@ -67,6 +70,19 @@ class SystemMenu;
 class TextHintWidget;
 class UpdateSystem;
 class VolumeWidget;
+class ChangeLanguageView;
+class CheckUpdateView;
+class CloseLoopRecordHintView;
+class OpenLoopRecordHintView;
+class GroupCombox;
+class LoadingWidget;
+class AlarmPicShowView;
+class DelPicHintView;
+class FileMenu;
+class Mp4DisplayWidget;
+class Mp4SpliterSystem;
+class MyPicList;
+class MyVideoList;
 
 namespace QYkWidget {
 class CheckBox;
@@ -231,6 +247,13 @@ signals:
     void sigGetMyVideoList();
     void sigGetCloudDevList(QString token, int userId);
 
+    // Settings page: the update button's request to the update worker.
+    void sigCheckUpdate();
+    // Files page: a copy of a picture for the saver, and the local player's reads.
+    void sigSavePic(QImage img, QString fileName);
+    void sigStartSpliter(QString mp4File);
+    void sigRestartSpliter();
+
 protected:
     void timerEvent(QTimerEvent* event) override;
     // The preview grid's drag-swap; never consumes an event.
@@ -239,7 +262,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    enum class HandOverKind { Logout, ReLogin, LogInWithoutAccount };
+    enum class HandOverKind { Logout, ReLogin, LogInWithoutAccount, LanguageChange };
 
     // Page builders, in build order.
     void InitTopBar();
@@ -419,8 +442,50 @@ private:
     // Shows what full screen hid and restores the window.
     void LeaveFullScreen();
 
+    // Settings page (SetPage/).
+    QWidget* BuildSetPageContent();
+    void ReadSetPageSettings();
+    void ChangeFolder(bool record);
+    void OnNotMessagesChanged();
+    void OnHintMusicChanged();
+    void OnCloseChoice(int index);
+    void OnLanguageChoice(int index);
+    void OnLanguageConfirmed(int index);
+    void OnLoopSwitchClicked();
+    void SetLoopRecording(bool on);
+    void OnLoopTipsHint(bool show);
+    LeftBtnHintWidget* LoopTipsBubble();
+    void OnCheckUpdateClicked();
+    void OnCheckUpdateFinish(bool isCheck, QString url);
+    // Raises a visible dialog of the holder and answers false; else a new one, presented.
+    template <class Dialog>
+    bool OpenPageDialog(QSharedPointer<Dialog>& holder);
+
+    // Files page (MyFilePage/).
+    void OnGetMyPicList();
+    void OnGetMyVideoList();
+    void OnMyFileTabChanged();
+    void OnShowFileMenu(QPoint point, int row);
+    void OnFileMenuOpen();
+    void OnFileMenuOpenFolder();
+    void OnFileMenuDelete();
+    // The delete question for one file; onDeleted runs after it was removed.
+    void AskDeleteFile(const QString& path, std::function<void()> onDeleted);
+    void OnShowPic(int row);
+    void ShowPicAt(int row);
+    void OnShowPrePic();
+    void OnShowNextPic();
+    void OnDelPic();
+    void OnDownloadPic();
+    void OnShowVideo(int row);
+    void ConnectPlayer();
+    void ClearPlayerAudio();
+    void SetPlayerVideo(int row);
+
     friend class BarsFixture;
     friend class CardDownloadsTest;
+    friend class SetPageFixture;
+    friend class MyFilePageFixture;
 
     // Frame.
     const int m_userId;
@@ -609,6 +674,55 @@ private:
     int m_messagePageNum = 1;
     // Saved-files page stack: pictures, recordings, no pictures, no recordings.
     QStackedLayout* m_myFileStack = nullptr;
+
+    // Settings page.
+    bool m_notMessagesFlag = false;
+    bool m_hintMusicFlag = true;
+    QYkWidget::TextInput* m_recordPathInput = nullptr;
+    QYkWidget::TextInput* m_picPathInput = nullptr;
+    QYkWidget::TButton* m_recordChangeButton = nullptr;
+    QYkWidget::TButton* m_recordOpenButton = nullptr;
+    QYkWidget::TButton* m_picChangeButton = nullptr;
+    QYkWidget::TButton* m_picOpenButton = nullptr;
+    QYkWidget::CheckBox* m_notMessagesBox = nullptr;
+    QYkWidget::CheckBox* m_hintMusicBox = nullptr;
+    GroupCombox* m_languageCombox = nullptr;
+    GroupCombox* m_closeCombox = nullptr;
+    QYkWidget::IButton* m_loopTipsButton = nullptr;
+    LeftBtnHintWidget* m_loopTipsBubble = nullptr;
+    QYkWidget::IButton* m_loopSwitch = nullptr;
+    QYkWidget::Text* m_versionText = nullptr;
+    QYkWidget::TButton* m_checkUpdateButton = nullptr;
+    QSharedPointer<ChangeLanguageView> m_changeLanguageView;
+    QSharedPointer<CheckUpdateView> m_checkUpdateView;
+    QSharedPointer<CloseLoopRecordHintView> m_closeLoopRecordHintView;
+    QSharedPointer<OpenLoopRecordHintView> m_openLoopRecordHintView;
+
+    // Files page.
+    QList<QFileInfo> m_picFileList;
+    QList<QFileInfo> m_videoFileList;
+    int m_curPicIndex = 0;
+    int m_curVideoIndex = 0;
+    int m_fileMenuRow = 0;
+    // The file the viewer shows; steps and deletes start from it, not from an index a rescan
+    // may have moved.
+    QString m_curPicPath;
+    // The file and the page the file menu was opened for.
+    QString m_fileMenuPath;
+    int m_fileMenuPage = 0;
+    SwitchTButton* m_myFileTabs = nullptr;
+    QYkWidget::Text* m_myFileTitle = nullptr;
+    MyPicList* m_myPicList = nullptr;
+    MyVideoList* m_myVideoList = nullptr;
+    std::unique_ptr<FileMenu> m_fileMenu;
+    QSharedPointer<AlarmPicShowView> m_picShowView;
+    QSharedPointer<DelPicHintView> m_delPicHintView;
+    // Declared before the reader so that the reader, and its sound thread, end first.
+    QSharedPointer<Mp4DisplayWidget> m_mp4Player;
+    // The player the reader's sound thread may feed; guarded by m_playerAudioLock.
+    QMutex m_playerAudioLock;
+    Mp4DisplayWidget* m_playerAudio = nullptr;
+    std::unique_ptr<Mp4SpliterSystem> m_mp4SpliterSystem;
 
     // Workers, in build order; destroyed in reverse.
     std::unique_ptr<LoginManager> m_loginManager;

@@ -77,7 +77,7 @@ void MainView::AskRecordingQuestion(std::function<void()> onSure, std::function<
 void MainView::HandOverToLogin(HandOverKind kind)
 {
     VYR_LINE_LOG();
-    const bool withAccount = kind != HandOverKind::LogInWithoutAccount;
+    const bool withAccount = kind == HandOverKind::Logout || kind == HandOverKind::ReLogin;
     // The login program may read the store as soon as it starts, so everything is on disk
     // first: what the destructor would save, and the log-in keys.
     StopAllRecordings();

@@ -20,11 +20,6 @@ void MainView::InitCloudRecordPage()
     m_rightStack->addWidget(EmptyPage(QStringLiteral("cloudRecordPage")));
 }
 
-void MainView::InitSetPage()
-{
-    m_rightStack->addWidget(EmptyPage(QStringLiteral("setPage")));
-}
-
 void MainView::InitCloudDevListPage()
 {
     m_leftStack->addWidget(EmptyPage(QStringLiteral("cloudDevListPage")));
@@ -38,9 +33,4 @@ void MainView::InitCloudShowPage()
 void MainView::InitMessageListPage()
 {
     m_leftStack->addWidget(EmptyPage(QStringLiteral("messageListPage")));
-}
-
-void MainView::InitMyFilePage()
-{
-    m_leftStack->addWidget(EmptyPage(QStringLiteral("myFilePage")));
 }

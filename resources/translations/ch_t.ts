@@ -337,6 +337,136 @@
 <context>
     <name>MainView</name>
     <message>
+        <source>更改</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录像存储路径</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>图片存储路径</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息免打扰</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>录像设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>软件语言</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小化到系统托盘</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭客户端</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关闭主面板</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开启循环录制模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环录制模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>循环录制模式下，当您录像保存位置的磁盘容量不满1GB时,</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新录制视频文件自动覆盖时间最早的视频文件，避免无法继续录像的问题。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前软件版本:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关于Vyrano</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Directory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测到最新版本!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前版本已经是最新版本了!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>立即更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>我知道了</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂无图片文件!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂无视频文件!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>图片列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>视频列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>/未命名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JPG文件(*.jpg)</source>
+        <translation type="unfinished"></translation>
         <source>搜索设备</source>
         <translation>搜索設備</translation>
     </message>

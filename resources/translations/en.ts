@@ -1642,6 +1642,136 @@
 <context>
     <name>MainView</name>
     <message>
+        <source>更改</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Open Folder</translation>
+    </message>
+    <message>
+        <source>录像存储路径</source>
+        <translation>Recording Folder</translation>
+    </message>
+    <message>
+        <source>图片存储路径</source>
+        <translation>Picture Folder</translation>
+    </message>
+    <message>
+        <source>消息免打扰</source>
+        <translation>Do Not Disturb</translation>
+    </message>
+    <message>
+        <source>提示音</source>
+        <translation>Alert Sound</translation>
+    </message>
+    <message>
+        <source>录像设置</source>
+        <translation>Recording Settings</translation>
+    </message>
+    <message>
+        <source>软件语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>最小化到系统托盘</source>
+        <translation>Minimize to tray</translation>
+    </message>
+    <message>
+        <source>关闭客户端</source>
+        <translation>Quit the client</translation>
+    </message>
+    <message>
+        <source>关闭主面板</source>
+        <translation>Closing the Main Window</translation>
+    </message>
+    <message>
+        <source>开启循环录制模式</source>
+        <translation>Turn on loop recording</translation>
+    </message>
+    <message>
+        <source>循环录制模式</source>
+        <translation>Loop Recording</translation>
+    </message>
+    <message>
+        <source>循环录制模式下，当您录像保存位置的磁盘容量不满1GB时,</source>
+        <translation>In loop recording, when less than 1 GB is free on the disk of the recording folder,</translation>
+    </message>
+    <message>
+        <source>新录制视频文件自动覆盖时间最早的视频文件，避免无法继续录像的问题。</source>
+        <translation>new recordings replace the oldest ones, so that recording never has to stop.</translation>
+    </message>
+    <message>
+        <source>当前软件版本:</source>
+        <translation>Current version:</translation>
+    </message>
+    <message>
+        <source>检测更新</source>
+        <translation>Check for Updates</translation>
+    </message>
+    <message>
+        <source>关于Vyrano</source>
+        <translation>About Vyrano</translation>
+    </message>
+    <message>
+        <source>Open Directory</source>
+        <translation>Open Directory</translation>
+    </message>
+    <message>
+        <source>检测到最新版本!</source>
+        <translation>A new version is available!</translation>
+    </message>
+    <message>
+        <source>当前版本已经是最新版本了!</source>
+        <translation>You are using the latest version!</translation>
+    </message>
+    <message>
+        <source>立即更新</source>
+        <translation>Update Now</translation>
+    </message>
+    <message>
+        <source>我知道了</source>
+        <translation>Got It</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Pictures</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>文件列表</source>
+        <translation>File List</translation>
+    </message>
+    <message>
+        <source>暂无图片文件!</source>
+        <translation>No pictures yet!</translation>
+    </message>
+    <message>
+        <source>暂无视频文件!</source>
+        <translation>No recordings yet!</translation>
+    </message>
+    <message>
+        <source>图片列表</source>
+        <translation>Picture List</translation>
+    </message>
+    <message>
+        <source>视频列表</source>
+        <translation>Video List</translation>
+    </message>
+    <message>
+        <source>/未命名</source>
+        <translation>/Untitled</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>JPG文件(*.jpg)</source>
+        <translation>JPG files (*.jpg)</translation>
         <source>搜索设备</source>
         <translation>Search devices</translation>
     </message>

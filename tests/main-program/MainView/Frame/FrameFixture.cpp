@@ -12,6 +12,9 @@ void FrameFixture::SetUp()
 {
     ASSERT_TRUE(home.isValid());
     m_oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+    // The window makes its save folders under the documents folder: the temporary home's.
+    m_oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path() + "/config");
     loginProgram = std::make_unique<SiblingStub>(home.path() + "/bin", "VyrLogin");
@@ -27,6 +30,7 @@ void FrameFixture::TearDown()
     HandOver::SetExitSeam({});
     HandOver::SetSiblingFolder({});
     qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
+    qputenv("HOME", m_oldHome);
 }
 
 MainView* FrameFixture::Open(int userId, const QString& token)

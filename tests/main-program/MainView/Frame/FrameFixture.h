@@ -38,4 +38,5 @@ protected:
 
 private:
     QByteArray m_oldConfigHome;
+    QByteArray m_oldHome;
 };

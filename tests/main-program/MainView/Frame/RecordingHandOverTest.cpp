@@ -22,6 +22,8 @@ protected:
     {
         FrameFixture::SetUp();
         ASSERT_TRUE(records.isValid());
+        // The settings page takes the folder from the store when the window opens.
+        SetIni("Path/recordPath", QUrl::fromLocalFile(records.path() + "/").toString());
         SavePaths::SetRecordPathUrl(QUrl::fromLocalFile(records.path() + "/").toString());
     }
 

@@ -86,6 +86,9 @@ protected:
     void SetUp() override
     {
         PreviewPageFixture::SetUp();
+        // The settings page takes the folders from the store when the window opens.
+        SetIni("Path/recordPath", QUrl::fromLocalFile(records.path() + "/").toString());
+        SetIni("Path/picPath", QUrl::fromLocalFile(pictures.path() + "/").toString());
         SavePaths::SetRecordPathUrl(QUrl::fromLocalFile(records.path() + "/").toString());
         SavePaths::SetPicturePathUrl(QUrl::fromLocalFile(pictures.path() + "/").toString());
     }

@@ -160,7 +160,9 @@ protected:
 
 }  // namespace
 
-TEST_F(LivePreview, DevicesFromTheTreeDrawTheirOwnColoursInEveryGridAndAfterAPageChange)
+// Off until it reads the windows' own pixels: it reads the shared screen, where the windows of GUI tests
+// running beside it under ctest -j cover the grid and fail it.
+TEST_F(LivePreview, DISABLED_DevicesFromTheTreeDrawTheirOwnColoursInEveryGridAndAfterAPageChange)
 {
     OpenShown();
     QMap<int, int> expected;

@@ -100,7 +100,7 @@ TEST_F(CustomLayoutPage, ChosenLayoutSpreadsTheRunningCamerasOverItsWindows)
     EXPECT_LT(block.left(), 4);
 }
 
-TEST_F(CustomLayoutPage, CancelledQuestionWhileRecordingKeepsTheGridAndTheRecording)
+TEST_F(CustomLayoutPage, QuestionWhileRecordingKeepsTheGridAndTheRecordingWhenCancelledOrConfirmedTooEarly)
 {
     StoreLayouts({Layout("L1", 4, {MergedWindow{0, 0, 2}})});
     OpenShown();
@@ -117,6 +117,13 @@ TEST_F(CustomLayoutPage, CancelledQuestionWhileRecordingKeepsTheGridAndTheRecord
     EXPECT_EQ(VisibleWindows().size(), 4);
     EXPECT_EQ(view->Recordings().size(), 1u);
     EXPECT_TRUE(view->PreviewModel().VideoWindows().contains(0));
+
+    // Confirmed before the recording is 10 seconds old: the hint, and nothing changes.
+    Choose("L1");
+    Answer("确定");
+    EXPECT_TRUE(RecordMinHintShown());
+    EXPECT_FALSE(view->PreviewModel().IsCustom());
+    EXPECT_EQ(view->Recordings().size(), 1u);
 }
 
 TEST_F(CustomLayoutPage, NameTheStoreDoesNotHoldLeavesAWorkingGrid)

@@ -241,6 +241,18 @@ TEST_F(CameraControls, RefusedQualityRestartEndsOnConnectionFailed)
     EXPECT_TRUE(ShowsText(Window(0), "连接失败！"));
 }
 
+TEST_F(CameraControls, QualitySwitchWithoutASessionEndsOnConnectionFailedAtOnce)
+{
+    OpenShown();
+    ASSERT_TRUE(StartCamera(AddCamera(0, {}, SmallStream(), LargeStream())));
+    view->setCurPreviewAreaFocus(0);
+    // The manager lost the session while the window still shows its last picture.
+    view->Previews()->StopDevicePreview(1001);
+    QTest::mousePress(Find<QYkWidget::TButton>("qualityButton"), Qt::LeftButton);
+    EXPECT_FALSE(Window(0)->IsConnecting());
+    EXPECT_EQ(Window(0)->CurrentPage(), PreviewWidget::FailedPage);
+}
+
 TEST_F(CameraControls, DisplayModesDewarpWithTheCamerasCircle)
 {
     OpenShown();

@@ -330,11 +330,15 @@ TEST_F(CameraControls, TalkInASecondWindowEndsTheFirstWindowsSession)
     ASSERT_TRUE(sims[1]->intercom().waitUntil([&] { return opened(1) == 1; }, std::chrono::seconds(10)));
     EXPECT_TRUE(sims[0]->intercom().waitUntil([&] { return opened(0) == 0; }, std::chrono::seconds(10)));
 
-    // A captured block goes to the focused window's session.
+    // Captured blocks go to the focused window's session; they come on, as from a microphone,
+    // until the session is ready for them.
     std::vector<char> block(256, 0x11);
-    emit view->Microphone()->sigAudioInput(block);
-    EXPECT_TRUE(sims[1]->intercom().waitUntil([&] { return sims[1]->intercom().audio().size() >= 256; },
-                                              std::chrono::seconds(10)));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            emit view->Microphone()->sigAudioInput(block);
+            return sims[1]->intercom().audio().size() >= 256;
+        },
+        10000));
 
     talk->click();
     EXPECT_EQ(talk->GetImageIndex(), 0);

@@ -151,7 +151,7 @@ TEST_F(DevTree, SelectionMarksTheDeviceInEveryGroupAndPaintsRowColours)
     emit tree->sigSelectIDChange(3);
     for (GroupWidget* group : tree->Groups())
         EXPECT_EQ(group->Rows()->SelectedDevId(), 3);
-    QTest::qWait(50);
+    ASSERT_TRUE(WidgetTest::WaitFor([this] { return LaidOut(); }));
     const QImage rows = tree->Groups().at(0)->Rows()->grab().toImage();
     const auto hasColour = [&rows](int row, const QColor& colour) {
         for (int y = row * 34; y < row * 34 + 34; ++y)

@@ -1801,4 +1801,11 @@
         <translation>新密碼不能與原密碼相同!</translation>
     </message>
 </context>
+<context>
+    <name>CameraControls</name>
+    <message>
+        <source>切换清晰度</source>
+        <translation>切換清晰度</translation>
+    </message>
+</context>
 </TS>

@@ -1801,4 +1801,11 @@
         <translation>새 비밀번호는 기존 비밀번호와 달라야 합니다!</translation>
     </message>
 </context>
+<context>
+    <name>CameraControls</name>
+    <message>
+        <source>切换清晰度</source>
+        <translation>화질 전환</translation>
+    </message>
+</context>
 </TS>

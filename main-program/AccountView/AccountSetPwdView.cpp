@@ -3,8 +3,8 @@
 #include "AddDevHint.h"
 #include "CentredRow.h"
 #include "CredentialForm.h"
+#include "PasswordChangeCheck.h"
 #include "DialogParts.h"
-#include "accounttexts/AccountTexts.h"
 #include "widgets/CheckBox.h"
 #include "widgets/FSItem.h"
 #include "widgets/HBLayout.h"
@@ -27,7 +27,6 @@ constexpr int kHeight = 520;
 constexpr int kFormLeft = 202;
 constexpr int kFormWidth = 295;
 constexpr int kEyeX = 261;
-constexpr int kMinPasswordLength = 8;
 constexpr int kCloseDelayMs = 1500;
 const QSize kInputSize(kFormWidth, 42);
 
@@ -150,20 +149,17 @@ void AccountSetPwdView::OnConfirm()
     const QString oldPassword = m_inputs[OldPassword]->text();
     const QString newPassword = m_inputs[NewPassword]->text();
     const QString confirmation = m_inputs[Confirmation]->text();
-    const QString lengthRule = tr("密码由8~40位字母、数字或符号组成!");
-
-    if (oldPassword.isEmpty())
-        return ShowError(OldPassword, tr("原密码不能为空!"));
-    if (confirmation.isEmpty() || newPassword.isEmpty())
-        return ShowError(OldPassword, tr("请输入确认密码!"));
-    if (newPassword.size() < kMinPasswordLength || newPassword.size() > CredentialForm::kMaxPasswordLength)
-        return ShowError(NewPassword, lengthRule);
-    if (confirmation != newPassword)
-        return ShowError(Confirmation, tr("两次输入的密码不一致!"));
-    if (newPassword == oldPassword)
-        return ShowError(NewPassword, tr("新密码不能与原密码相同!"));
-    if (!IsPasswordValid(confirmation))
-        return ShowError(NewPassword, lengthRule);
+    using PasswordChangeCheck::Failure;
+    using PasswordChangeCheck::Field;
+    if (const auto failure = PasswordChangeCheck::Check({std::nullopt, oldPassword, std::nullopt, newPassword, confirmation},
+                                                        metaObject()->className())) {
+        // This form tells of a missing new password or confirmation under the old password.
+        const Field field = failure->rule == Failure::NoConfirmation ? Field::OldPassword : failure->field;
+        return ShowError(field == Field::OldPassword ? OldPassword
+                         : field == Field::NewPassword ? NewPassword
+                                                       : Confirmation,
+                         failure->message);
+    }
 
     emit sigUpdatePassword(oldPassword, confirmation);
     m_busy->Start();

@@ -90,6 +90,122 @@
         <source>邮箱号格式错误!</source>
         <translation>郵箱號格式錯誤!</translation>
     </message>
+    <message>
+        <source>%1s重新获取</source>
+        <translation>%1秒後重新取得</translation>
+    </message>
+    <message>
+        <source>8-40位数字、字符、符号的组合</source>
+        <translation>8-40位數字、字元、符號的組合</translation>
+    </message>
+    <message>
+        <source>中国大陆</source>
+        <translation>中國大陸</translation>
+    </message>
+    <message>
+        <source>亚洲</source>
+        <translation>亞洲</translation>
+    </message>
+    <message>
+        <source>非洲</source>
+        <translation>非洲</translation>
+    </message>
+    <message>
+        <source>欧洲</source>
+        <translation>歐洲</translation>
+    </message>
+    <message>
+        <source>北美洲</source>
+        <translation>北美洲</translation>
+    </message>
+    <message>
+        <source>大洋洲</source>
+        <translation>大洋洲</translation>
+    </message>
+    <message>
+        <source>南美洲</source>
+        <translation>南美洲</translation>
+    </message>
+    <message>
+        <source>刷新二维码</source>
+        <translation>重新整理 QR 碼</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>手机注册</source>
+        <translation>手機註冊</translation>
+    </message>
+    <message>
+        <source>邮箱注册</source>
+        <translation>電子郵件註冊</translation>
+    </message>
+    <message>
+        <source>打开vyrano App扫描二维码登录</source>
+        <translation>開啟vyrano App掃描 QR 碼登入</translation>
+    </message>
+    <message>
+        <source>扫码登录</source>
+        <translation>掃碼登入</translation>
+    </message>
+    <message>
+        <source>注册</source>
+        <translation>註冊</translation>
+    </message>
+    <message>
+        <source>注册失败，请检查网络!</source>
+        <translation>註冊失敗，請檢查網路!</translation>
+    </message>
+    <message>
+        <source>注册成功!</source>
+        <translation>註冊成功!</translation>
+    </message>
+    <message>
+        <source>注册成功!请登录~</source>
+        <translation>註冊成功!請登入~</translation>
+    </message>
+    <message>
+        <source>获取验证码</source>
+        <translation>取得驗證碼</translation>
+    </message>
+    <message>
+        <source>获取验证码失败，请检查网络!</source>
+        <translation>取得驗證碼失敗，請檢查網路!</translation>
+    </message>
+    <message>
+        <source>请输入邮箱地址</source>
+        <translation>請輸入電子郵件地址</translation>
+    </message>
+    <message>
+        <source>请输入验证码</source>
+        <translation>請輸入驗證碼</translation>
+    </message>
+    <message>
+        <source>输入8-40位数字、字符、符号的组合</source>
+        <translation>輸入8-40位數字、字元、符號的組合</translation>
+    </message>
+    <message>
+        <source>返回登录</source>
+        <translation>返回登入</translation>
+    </message>
+    <message>
+        <source>重置密码</source>
+        <translation>重置密碼</translation>
+    </message>
+    <message>
+        <source>重置密码失败，请检查网络!</source>
+        <translation>重置密碼失敗，請檢查網路!</translation>
+    </message>
+    <message>
+        <source>重置成功!</source>
+        <translation>重置成功!</translation>
+    </message>
+    <message>
+        <source>验证码发送成功，请注意接收!</source>
+        <translation>驗證碼傳送成功，請注意接收!</translation>
+    </message>
 </context>
 <context>
     <name>RegionCompositeWidget</name>
@@ -338,135 +454,135 @@
     <name>MainView</name>
     <message>
         <source>更改</source>
-        <translation type="unfinished"></translation>
+        <translation>更改</translation>
     </message>
     <message>
         <source>打开文件夹</source>
-        <translation type="unfinished"></translation>
+        <translation>開啟資料夾</translation>
     </message>
     <message>
         <source>录像存储路径</source>
-        <translation type="unfinished"></translation>
+        <translation>錄影儲存路徑</translation>
     </message>
     <message>
         <source>图片存储路径</source>
-        <translation type="unfinished"></translation>
+        <translation>圖片儲存路徑</translation>
     </message>
     <message>
         <source>消息免打扰</source>
-        <translation type="unfinished"></translation>
+        <translation>訊息免打擾</translation>
     </message>
     <message>
         <source>提示音</source>
-        <translation type="unfinished"></translation>
+        <translation>提示音</translation>
     </message>
     <message>
         <source>录像设置</source>
-        <translation type="unfinished"></translation>
+        <translation>錄影設定</translation>
     </message>
     <message>
         <source>软件语言</source>
-        <translation type="unfinished"></translation>
+        <translation>軟體語言</translation>
     </message>
     <message>
         <source>最小化到系统托盘</source>
-        <translation type="unfinished"></translation>
+        <translation>最小化到系統托盤</translation>
     </message>
     <message>
         <source>关闭客户端</source>
-        <translation type="unfinished"></translation>
+        <translation>關閉客戶端</translation>
     </message>
     <message>
         <source>关闭主面板</source>
-        <translation type="unfinished"></translation>
+        <translation>關閉主面板</translation>
     </message>
     <message>
         <source>开启循环录制模式</source>
-        <translation type="unfinished"></translation>
+        <translation>開啟循環錄影模式</translation>
     </message>
     <message>
         <source>循环录制模式</source>
-        <translation type="unfinished"></translation>
+        <translation>循環錄影模式</translation>
     </message>
     <message>
         <source>循环录制模式下，当您录像保存位置的磁盘容量不满1GB时,</source>
-        <translation type="unfinished"></translation>
+        <translation>循環錄影模式下，當您錄影儲存位置的磁碟容量不滿1GB時,</translation>
     </message>
     <message>
         <source>新录制视频文件自动覆盖时间最早的视频文件，避免无法继续录像的问题。</source>
-        <translation type="unfinished"></translation>
+        <translation>新錄影影片檔案自動覆蓋時間最早的影片檔案，避免無法繼續錄影的問題。</translation>
     </message>
     <message>
         <source>当前软件版本:</source>
-        <translation type="unfinished"></translation>
+        <translation>當前軟體版本:</translation>
     </message>
     <message>
         <source>检测更新</source>
-        <translation type="unfinished"></translation>
+        <translation>檢查更新</translation>
     </message>
     <message>
         <source>关于Vyrano</source>
-        <translation type="unfinished"></translation>
+        <translation>關於Vyrano</translation>
     </message>
     <message>
         <source>Open Directory</source>
-        <translation type="unfinished"></translation>
+        <translation>開啟資料夾</translation>
     </message>
     <message>
         <source>检测到最新版本!</source>
-        <translation type="unfinished"></translation>
+        <translation>檢測到最新版本!</translation>
     </message>
     <message>
         <source>当前版本已经是最新版本了!</source>
-        <translation type="unfinished"></translation>
+        <translation>當前版本已經是最新版本了!</translation>
     </message>
     <message>
         <source>立即更新</source>
-        <translation type="unfinished"></translation>
+        <translation>立即更新</translation>
     </message>
     <message>
         <source>我知道了</source>
-        <translation type="unfinished"></translation>
+        <translation>我知道了</translation>
     </message>
     <message>
         <source>图片</source>
-        <translation type="unfinished"></translation>
+        <translation>圖片</translation>
     </message>
     <message>
         <source>视频</source>
-        <translation type="unfinished"></translation>
+        <translation>影片</translation>
     </message>
     <message>
         <source>文件列表</source>
-        <translation type="unfinished"></translation>
+        <translation>檔案列表</translation>
     </message>
     <message>
         <source>暂无图片文件!</source>
-        <translation type="unfinished"></translation>
+        <translation>暫無圖片檔案!</translation>
     </message>
     <message>
         <source>暂无视频文件!</source>
-        <translation type="unfinished"></translation>
+        <translation>暫無影片檔案!</translation>
     </message>
     <message>
         <source>图片列表</source>
-        <translation type="unfinished"></translation>
+        <translation>圖片列表</translation>
     </message>
     <message>
         <source>视频列表</source>
-        <translation type="unfinished"></translation>
+        <translation>影片列表</translation>
     </message>
     <message>
         <source>/未命名</source>
-        <translation type="unfinished"></translation>
+        <translation>/未命名</translation>
     </message>
     <message>
         <source>另存为</source>
-        <translation type="unfinished"></translation>
+        <translation>另存為</translation>
     </message>
     <message>
         <source>JPG文件(*.jpg)</source>
-        <translation type="unfinished"></translation>
+        <translation>JPG檔案(*.jpg)</translation>
         <source>搜索设备</source>
         <translation>搜索設備</translation>
     </message>
@@ -490,12 +606,1199 @@
         <source>(%1/%2)</source>
         <translation>(%1/%2)</translation>
     </message>
+    <message>
+        <source>首页</source>
+        <translation>首頁</translation>
+    </message>
+    <message>
+        <source>消息中心</source>
+        <translation>訊息中心</translation>
+    </message>
+    <message>
+        <source>我的文件</source>
+        <translation>我的檔案</translation>
+    </message>
+    <message>
+        <source>云服务</source>
+        <translation>雲端服務</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>登入</translation>
+    </message>
 </context>
 <context>
     <name>DevListWidget</name>
     <message>
         <source>添加分组</source>
         <translation>添加分組</translation>
+    </message>
+</context>
+<context>
+    <name>ChangeLanguageView</name>
+    <message>
+        <source>语言变更</source>
+        <translation>語言變更</translation>
+    </message>
+    <message>
+        <source>此项变更需要重新启动客户端才能生效，</source>
+        <translation>此項變更需要重新啟動客戶端才能生效，</translation>
+    </message>
+    <message>
+        <source>是否重新启动?</source>
+        <translation>是否重新啟動?</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+</context>
+<context>
+    <name>CheckUpdateView</name>
+    <message>
+        <source>检测版本更新</source>
+        <translation>檢查版本更新</translation>
+    </message>
+</context>
+<context>
+    <name>CloseLoopRecordHintView</name>
+    <message>
+        <source>关闭循环录制模式</source>
+        <translation>關閉循環錄影模式</translation>
+    </message>
+    <message>
+        <source>关闭该选项，当磁盘已满将会停止录制</source>
+        <translation>關閉該選項，當磁碟已滿將會停止錄影</translation>
+    </message>
+    <message>
+        <source>你确定要关闭?</source>
+        <translation>你確定要關閉?</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>CpuHintView</name>
+    <message>
+        <source>温馨提示</source>
+        <translation>溫馨提示</translation>
+    </message>
+    <message>
+        <source>检测到软件当前性能不足，可能会导致预览延迟、卡</source>
+        <translation>檢測到軟體當前效能不足，可能會導致預覽延遲、卡</translation>
+    </message>
+    <message>
+        <source>顿、跳帧等现象。</source>
+        <translation>頓、跳幀等現象。</translation>
+    </message>
+    <message>
+        <source>建议:</source>
+        <translation>建議:</translation>
+    </message>
+    <message>
+        <source>1.预览时清晰度使用标清设定。</source>
+        <translation>1.預覽時清晰度使用標清設定。</translation>
+    </message>
+    <message>
+        <source>2.减少同时预览或录像的设备数量。</source>
+        <translation>2.減少同時預覽或錄影的裝置數量。</translation>
+    </message>
+    <message>
+        <source> </source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>我知道了</source>
+        <translation>我知道了</translation>
+    </message>
+</context>
+<context>
+    <name>DelDownloadFile</name>
+    <message>
+        <source>删除下载文件</source>
+        <translation>刪除下載檔案</translation>
+    </message>
+    <message>
+        <source>您确定将下载任务从列表中删除?</source>
+        <translation>您確定將下載任務從列表中刪除?</translation>
+    </message>
+    <message>
+        <source>同时删除文件</source>
+        <translation>同時刪除檔案</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+</context>
+<context>
+    <name>DelPicHintView</name>
+    <message>
+        <source>删除文件</source>
+        <translation>刪除檔案</translation>
+    </message>
+    <message>
+        <source>你确定要删除此文件?</source>
+        <translation>你確定要刪除此檔案?</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+</context>
+<context>
+    <name>DevMenu</name>
+    <message>
+        <source>开始播放</source>
+        <translation>開始播放</translation>
+    </message>
+    <message>
+        <source>设备设置</source>
+        <translation>裝置設定</translation>
+    </message>
+    <message>
+        <source>云服务</source>
+        <translation>雲端服務</translation>
+    </message>
+    <message>
+        <source>删除设备</source>
+        <translation>刪除裝置</translation>
+    </message>
+    <message>
+        <source>停止播放</source>
+        <translation>停止播放</translation>
+    </message>
+</context>
+<context>
+    <name>FileMenu</name>
+    <message>
+        <source>打开文件</source>
+        <translation>開啟檔案</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>開啟資料夾</translation>
+    </message>
+    <message>
+        <source>删除文件</source>
+        <translation>刪除檔案</translation>
+    </message>
+</context>
+<context>
+    <name>FormatView</name>
+    <message>
+        <source>是否格式化存储卡?</source>
+        <translation>是否格式化儲存卡?</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+</context>
+<context>
+    <name>GroupMenu</name>
+    <message>
+        <source>添加分组</source>
+        <translation>新增分組</translation>
+    </message>
+    <message>
+        <source>设置分组</source>
+        <translation>設定分組</translation>
+    </message>
+    <message>
+        <source>删除分组</source>
+        <translation>刪除分組</translation>
+    </message>
+</context>
+<context>
+    <name>IdSelectMenu</name>
+    <message>
+        <source>ID:%1</source>
+        <translation>ID:%1</translation>
+    </message>
+    <message>
+        <source>所有</source>
+        <translation>所有</translation>
+    </message>
+</context>
+<context>
+    <name>OpenLoopRecordHintView</name>
+    <message>
+        <source>开启循环录制模式</source>
+        <translation>開啟循環錄影模式</translation>
+    </message>
+    <message>
+        <source>勾选该选项，会自动循坏覆盖旧的录制视频!</source>
+        <translation>勾選該選項，會自動循環覆蓋舊的錄影影片!</translation>
+    </message>
+    <message>
+        <source>我知道了</source>
+        <translation>我知道了</translation>
+    </message>
+</context>
+<context>
+    <name>ReLoginView</name>
+    <message>
+        <source>重新登录</source>
+        <translation>重新登入</translation>
+    </message>
+    <message>
+        <source>身份信息已过期!</source>
+        <translation>身份資訊已過期!</translation>
+    </message>
+    <message>
+        <source>你是否要重新登录?</source>
+        <translation>你是否要重新登入?</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>去登录</source>
+        <translation>去登入</translation>
+    </message>
+</context>
+<context>
+    <name>SystemMenu</name>
+    <message>
+        <source>打开Vyrano</source>
+        <translation>開啟Vyrano</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+</context>
+<context>
+    <name>deviceNumHint</name>
+    <message>
+        <source>管理设备（</source>
+        <translation>管理裝置（</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>/0)</source>
+        <translation>/0)</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>/%1)</source>
+        <translation>/%1)</translation>
+    </message>
+</context>
+<context>
+    <name>AccountLoginSystem</name>
+    <message>
+        <source>验证码错误</source>
+        <translation>驗證碼錯誤</translation>
+    </message>
+    <message>
+        <source>验证码过期</source>
+        <translation>驗證碼過期</translation>
+    </message>
+    <message>
+        <source>用户名格式错误</source>
+        <translation>使用者名稱格式錯誤</translation>
+    </message>
+    <message>
+        <source>邮箱手机号格式错误</source>
+        <translation>電子郵件或手機號格式錯誤</translation>
+    </message>
+    <message>
+        <source>邮箱手机号已经注册</source>
+        <translation>電子郵件或手機號已經註冊</translation>
+    </message>
+    <message>
+        <source>密码长度不是6-14位</source>
+        <translation>密碼長度不是6-14位</translation>
+    </message>
+    <message>
+        <source>账户不存在</source>
+        <translation>帳戶不存在</translation>
+    </message>
+    <message>
+        <source>用户名或者密码错误</source>
+        <translation>使用者名稱或者密碼錯誤</translation>
+    </message>
+    <message>
+        <source>原密码不正确</source>
+        <translation>原密碼不正確</translation>
+    </message>
+    <message>
+        <source>此用户未激活</source>
+        <translation>此使用者未啟用</translation>
+    </message>
+    <message>
+        <source>此用户已激活</source>
+        <translation>此使用者已啟用</translation>
+    </message>
+    <message>
+        <source>User did not set a mail.</source>
+        <translation>使用者未設定電子郵件。</translation>
+    </message>
+    <message>
+        <source>Info is not exist.</source>
+        <translation>資訊不存在。</translation>
+    </message>
+    <message>
+        <source>Area has been set up.</source>
+        <translation>地區已設定。</translation>
+    </message>
+    <message>
+        <source>Area has not been set up.</source>
+        <translation>地區尚未設定。</translation>
+    </message>
+    <message>
+        <source>No such device.</source>
+        <translation>沒有此裝置。</translation>
+    </message>
+    <message>
+        <source>Decive is too much.</source>
+        <translation>裝置數量過多。</translation>
+    </message>
+    <message>
+        <source>Users have not open the cloud service.</source>
+        <translation>使用者尚未開通雲端服務。</translation>
+    </message>
+    <message>
+        <source>No corresponding information was found.</source>
+        <translation>找不到對應的資訊。</translation>
+    </message>
+    <message>
+        <source>The device has been bound to the cloud service.</source>
+        <translation>裝置已綁定雲端服務。</translation>
+    </message>
+    <message>
+        <source>the cloud service has been bound to the device.</source>
+        <translation>雲端服務已綁定裝置。</translation>
+    </message>
+    <message>
+        <source>Token is incorrect.</source>
+        <translation>權杖不正確。</translation>
+    </message>
+    <message>
+        <source>Token is overdue.</source>
+        <translation>權杖已過期。</translation>
+    </message>
+    <message>
+        <source>The old service has not been bound to device, or the new servier has been bound to device.</source>
+        <translation>舊服務未綁定裝置，或新服務已綁定裝置。</translation>
+    </message>
+    <message>
+        <source>User have no telephone service.</source>
+        <translation>使用者沒有電話服務。</translation>
+    </message>
+    <message>
+        <source>Service is overdue.</source>
+        <translation>服務已過期。</translation>
+    </message>
+    <message>
+        <source>The service is not include telephone service.</source>
+        <translation>此服務不含電話服務。</translation>
+    </message>
+    <message>
+        <source>The service has been closed or not in duration.</source>
+        <translation>服務已關閉或不在有效期內。</translation>
+    </message>
+    <message>
+        <source>the service is over today.</source>
+        <translation>今日服務已結束。</translation>
+    </message>
+    <message>
+        <source>Frequent operation.</source>
+        <translation>操作過於頻繁。</translation>
+    </message>
+    <message>
+        <source>Dualing failure.</source>
+        <translation>撥號失敗。</translation>
+    </message>
+    <message>
+        <source>List is empty.</source>
+        <translation>清單為空。</translation>
+    </message>
+    <message>
+        <source>The cloud service of device is exist.</source>
+        <translation>裝置的雲端服務已存在。</translation>
+    </message>
+    <message>
+        <source>The cloud service of device is not exist.</source>
+        <translation>裝置的雲端服務不存在。</translation>
+    </message>
+    <message>
+        <source>The list of goods is empty.</source>
+        <translation>商品清單為空。</translation>
+    </message>
+    <message>
+        <source>Lack of storage.</source>
+        <translation>儲存空間不足。</translation>
+    </message>
+    <message>
+        <source>The payment method is not supported.</source>
+        <translation>不支援此付款方式。</translation>
+    </message>
+    <message>
+        <source>The renewal service does not conform to the origin.</source>
+        <translation>續訂服務與原服務不符。</translation>
+    </message>
+    <message>
+        <source>No matching check code was found.</source>
+        <translation>找不到相符的驗證碼。</translation>
+    </message>
+    <message>
+        <source>The redeem code has been used or expired.</source>
+        <translation>兌換碼已使用或已過期。</translation>
+    </message>
+    <message>
+        <source>No receiver was found.</source>
+        <translation>找不到接收者。</translation>
+    </message>
+    <message>
+        <source>The receiver have been received.</source>
+        <translation>接收者已接收。</translation>
+    </message>
+    <message>
+        <source>His devices not be shared.</source>
+        <translation>此使用者的裝置未分享。</translation>
+    </message>
+    <message>
+        <source>No device is shared.</source>
+        <translation>沒有分享的裝置。</translation>
+    </message>
+    <message>
+        <source>No matching infomation was found.</source>
+        <translation>找不到相符的資訊。</translation>
+    </message>
+    <message>
+        <source>Other error.</source>
+        <translation>其他錯誤。</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>未知錯誤</translation>
+    </message>
+    <message>
+        <source>新、旧密码不能为空</source>
+        <translation>新、舊密碼不能為空</translation>
+    </message>
+    <message>
+        <source>旧密码不能为空</source>
+        <translation>舊密碼不能為空</translation>
+    </message>
+    <message>
+        <source>新密码不能为空</source>
+        <translation>新密碼不能為空</translation>
+    </message>
+    <message>
+        <source>未知错误，请稍后重试</source>
+        <translation>未知錯誤，請稍後重試</translation>
+    </message>
+    <message>
+        <source>新旧密码不能相同</source>
+        <translation>新舊密碼不能相同</translation>
+    </message>
+    <message>
+        <source>密码由8~40位字母、数字或符号组成</source>
+        <translation>密碼由8~40位字母、數字或符號組成</translation>
+    </message>
+    <message>
+        <source>修改成功</source>
+        <translation>修改成功</translation>
+    </message>
+    <message>
+        <source>修改失败,请检查网络</source>
+        <translation>修改失敗,請檢查網路</translation>
+    </message>
+</context>
+<context>
+    <name>RegisterSystem</name>
+    <message>
+        <source>邮箱号不能为空</source>
+        <translation>電子郵件不能為空</translation>
+    </message>
+    <message>
+        <source>邮箱号格式错误</source>
+        <translation>電子郵件格式錯誤</translation>
+    </message>
+    <message>
+        <source>邮箱号已经注册</source>
+        <translation>電子郵件已經註冊</translation>
+    </message>
+    <message>
+        <source>手机号不能为空</source>
+        <translation>手機號不能為空</translation>
+    </message>
+    <message>
+        <source>手机号格式错误</source>
+        <translation>手機號格式錯誤</translation>
+    </message>
+    <message>
+        <source>手机号已经注册</source>
+        <translation>手機號已經註冊</translation>
+    </message>
+</context>
+<context>
+    <name>ResetSystem</name>
+    <message>
+        <source>邮箱号不能为空</source>
+        <translation>電子郵件不能為空</translation>
+    </message>
+    <message>
+        <source>邮箱号格式错误</source>
+        <translation>電子郵件格式錯誤</translation>
+    </message>
+    <message>
+        <source>手机号不能为空</source>
+        <translation>手機號不能為空</translation>
+    </message>
+    <message>
+        <source>手机号格式错误</source>
+        <translation>手機號格式錯誤</translation>
+    </message>
+</context>
+<context>
+    <name>CalendarWidget</name>
+    <message>
+        <source>时</source>
+        <translation>時</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>分</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation>今天</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+</context>
+<context>
+    <name>DateTimeHint</name>
+    <message>
+        <source>2020/07/02 01:01:01</source>
+        <translation>2020/07/02 01:01:01</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadProgressBar</name>
+    <message>
+        <source>下载中</source>
+        <translation>下載中</translation>
+    </message>
+    <message>
+        <source>下载完成</source>
+        <translation>下載完成</translation>
+    </message>
+</context>
+<context>
+    <name>DownloadView</name>
+    <message>
+        <source>下载管理</source>
+        <translation>下載管理</translation>
+    </message>
+    <message>
+        <source>暂无下载记录!</source>
+        <translation>暫無下載記錄!</translation>
+    </message>
+    <message>
+        <source>一键清除</source>
+        <translation>一鍵清除</translation>
+    </message>
+    <message>
+        <source>等待中</source>
+        <translation>等待中</translation>
+    </message>
+</context>
+<context>
+    <name>PlayProgressBar</name>
+    <message>
+        <source>00:00</source>
+        <translation>00:00</translation>
+    </message>
+    <message>
+        <source>/</source>
+        <translation>/</translation>
+    </message>
+</context>
+<context>
+    <name>SearchDevItem</name>
+    <message>
+        <source>ID: 00000000</source>
+        <translation>ID: 00000000</translation>
+    </message>
+</context>
+<context>
+    <name>DelDevView</name>
+    <message>
+        <source>删除设备</source>
+        <translation>刪除裝置</translation>
+    </message>
+    <message>
+        <source>你确定要删除此设备?</source>
+        <translation>你確定要刪除此裝置?</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+</context>
+<context>
+    <name>DelGroupView</name>
+    <message>
+        <source>删除分组</source>
+        <translation>刪除分組</translation>
+    </message>
+    <message>
+        <source>你确定要删除此分组?</source>
+        <translation>你確定要刪除此分組?</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+</context>
+<context>
+    <name>AddGroupView</name>
+    <message>
+        <source>添加分组</source>
+        <translation>新增分組</translation>
+    </message>
+    <message>
+        <source>分组名称</source>
+        <translation>分組名稱</translation>
+    </message>
+    <message>
+        <source>请输入分组名称</source>
+        <translation>請輸入分組名稱</translation>
+    </message>
+    <message>
+        <source>分组已存在!</source>
+        <translation>分組已存在!</translation>
+    </message>
+    <message>
+        <source>分组名称不能为空！</source>
+        <translation>分組名稱不能為空！</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>儲存</translation>
+    </message>
+</context>
+<context>
+    <name>SetGroupView</name>
+    <message>
+        <source>设置分组</source>
+        <translation>設定分組</translation>
+    </message>
+    <message>
+        <source>分组名称</source>
+        <translation>分組名稱</translation>
+    </message>
+    <message>
+        <source>请输入分组名称</source>
+        <translation>請輸入分組名稱</translation>
+    </message>
+    <message>
+        <source>分组已存在!</source>
+        <translation>分組已存在!</translation>
+    </message>
+    <message>
+        <source>分组名称不能为空！</source>
+        <translation>分組名稱不能為空！</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>儲存</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewWidget</name>
+    <message>
+        <source>网络信号差,请稍等</source>
+        <translation>網路訊號差,請稍等</translation>
+    </message>
+    <message>
+        <source>连接失败！</source>
+        <translation>連線失敗！</translation>
+    </message>
+    <message>
+        <source>用户名或密码错误,</source>
+        <translation>使用者名稱或密碼錯誤,</translation>
+    </message>
+    <message>
+        <source>请设置设备密码！</source>
+        <translation>請設定裝置密碼！</translation>
+    </message>
+    <message>
+        <source>重新连接</source>
+        <translation>重新連線</translation>
+    </message>
+    <message>
+        <source>点击修改</source>
+        <translation>點選修改</translation>
+    </message>
+    <message>
+        <source>设置密码</source>
+        <translation>設定密碼</translation>
+    </message>
+    <message>
+        <source>点击修改账户、密码</source>
+        <translation>點選修改帳戶、密碼</translation>
+    </message>
+    <message>
+        <source>点击设置密码</source>
+        <translation>點選設定密碼</translation>
+    </message>
+    <message>
+        <source>连接中...</source>
+        <translation>連線中...</translation>
+    </message>
+    <message>
+        <source>在线</source>
+        <translation>線上</translation>
+    </message>
+    <message>
+        <source>离线</source>
+        <translation>離線</translation>
+    </message>
+    <message>
+        <source>对讲结束!</source>
+        <translation>對講結束!</translation>
+    </message>
+    <message>
+        <source>录屏完成!</source>
+        <translation>錄影完成!</translation>
+    </message>
+    <message>
+        <source>录屏完成!已保存至文件</source>
+        <translation>錄影完成!已儲存至檔案</translation>
+    </message>
+    <message>
+        <source>截图完成!</source>
+        <translation>截圖完成!</translation>
+    </message>
+    <message>
+        <source>截图完成!已保存至文件</source>
+        <translation>截圖完成!已儲存至檔案</translation>
+    </message>
+</context>
+<context>
+    <name>RecordHint</name>
+    <message>
+        <source>录屏中</source>
+        <translation>錄影中</translation>
+    </message>
+</context>
+<context>
+    <name>PlayingHereHint</name>
+    <message>
+        <source>我在这里播放啦!</source>
+        <translation>我在這裡播放啦!</translation>
+    </message>
+</context>
+<context>
+    <name>ChangeDevInfoView</name>
+    <message>
+        <source>用户或密码错误</source>
+        <translation>使用者或密碼錯誤</translation>
+    </message>
+    <message>
+        <source>(ID:%1)</source>
+        <translation>(ID:%1)</translation>
+    </message>
+    <message>
+        <source>请输入用户名</source>
+        <translation>請輸入使用者名稱</translation>
+    </message>
+    <message>
+        <source>请输入密码</source>
+        <translation>請輸入密碼</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+</context>
+<context>
+    <name>SetPwdHintWidget</name>
+    <message>
+        <source>密码安全提示</source>
+        <translation>密碼安全提示</translation>
+    </message>
+    <message>
+        <source>当前未设置密码,设置密码,</source>
+        <translation>當前未設定密碼,設定密碼,</translation>
+    </message>
+    <message>
+        <source>进一步提高设备的隐私安全!</source>
+        <translation>進一步提高裝置的隱私安全!</translation>
+    </message>
+    <message>
+        <source>设置密码</source>
+        <translation>設定密碼</translation>
+    </message>
+</context>
+<context>
+    <name>SetPwdView</name>
+    <message>
+        <source>修改设备密码</source>
+        <translation>修改裝置密碼</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>使用者名稱</translation>
+    </message>
+    <message>
+        <source>原密码</source>
+        <translation>原密碼</translation>
+    </message>
+    <message>
+        <source>设置新密码</source>
+        <translation>設定新密碼</translation>
+    </message>
+    <message>
+        <source>确认新密码</source>
+        <translation>確認新密碼</translation>
+    </message>
+    <message>
+        <source>请输入用户名</source>
+        <translation>請輸入使用者名稱</translation>
+    </message>
+    <message>
+        <source>请输入原密码</source>
+        <translation>請輸入原密碼</translation>
+    </message>
+    <message>
+        <source>请输入新密码</source>
+        <translation>請輸入新密碼</translation>
+    </message>
+    <message>
+        <source>请再次输入新密码</source>
+        <translation>請再次輸入新密碼</translation>
+    </message>
+    <message>
+        <source>用户名不能为空</source>
+        <translation>使用者名稱不能為空</translation>
+    </message>
+    <message>
+        <source>原密码错误</source>
+        <translation>原密碼錯誤</translation>
+    </message>
+    <message>
+        <source>密码由8~40位字母、数字或符号组成!</source>
+        <translation>密碼由8~40位字母、數字或符號組成!</translation>
+    </message>
+    <message>
+        <source>确认修改</source>
+        <translation>確認修改</translation>
+    </message>
+    <message>
+        <source>用户名不能为空!</source>
+        <translation>使用者名稱不能為空!</translation>
+    </message>
+    <message>
+        <source>原密码不能为空!</source>
+        <translation>原密碼不能為空!</translation>
+    </message>
+    <message>
+        <source>原密码错误!</source>
+        <translation>原密碼錯誤!</translation>
+    </message>
+    <message>
+        <source>请输入确认密码!</source>
+        <translation>請輸入確認密碼!</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致!</source>
+        <translation>兩次輸入的密碼不一致!</translation>
+    </message>
+    <message>
+        <source>新密码不能与原密码相同!</source>
+        <translation>新密碼不能與原密碼相同!</translation>
+    </message>
+    <message>
+        <source>设置失败!</source>
+        <translation>設定失敗!</translation>
+    </message>
+</context>
+<context>
+    <name>AddCustomLayoutWidget</name>
+    <message>
+        <source>添加自定义窗口</source>
+        <translation>新增自定義視窗</translation>
+    </message>
+    <message>
+        <source>编辑自定义窗口</source>
+        <translation>編輯自定義視窗</translation>
+    </message>
+    <message>
+        <source>自定义窗口已存在!</source>
+        <translation>自定義視窗已存在!</translation>
+    </message>
+    <message>
+        <source>窗口名称不能为空！</source>
+        <translation>視窗名稱不能為空！</translation>
+    </message>
+    <message>
+        <source>请输入窗口名称</source>
+        <translation>請輸入視窗名稱</translation>
+    </message>
+    <message>
+        <source>合并</source>
+        <translation>合併</translation>
+    </message>
+    <message>
+        <source>取消合并</source>
+        <translation>取消合併</translation>
+    </message>
+    <message>
+        <source>窗口名称</source>
+        <translation>視窗名稱</translation>
+    </message>
+    <message>
+        <source>规格</source>
+        <translation>規格</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>儲存</translation>
+    </message>
+</context>
+<context>
+    <name>CustomLayoutWidget</name>
+    <message>
+        <source>自定义窗口</source>
+        <translation>自定義視窗</translation>
+    </message>
+    <message>
+        <source>添加窗口</source>
+        <translation>新增視窗</translation>
+    </message>
+    <message>
+        <source>编辑窗口</source>
+        <translation>編輯視窗</translation>
+    </message>
+</context>
+<context>
+    <name>MessageItemWidget</name>
+    <message>
+        <source>人形检测报警</source>
+        <translation>人形檢測報警</translation>
+    </message>
+    <message>
+        <source>移动侦测报警</source>
+        <translation>移動偵測報警</translation>
+    </message>
+    <message>
+        <source>人体感应报警</source>
+        <translation>人體感應報警</translation>
+    </message>
+    <message>
+        <source>哭声侦测报警</source>
+        <translation>哭聲偵測報警</translation>
+    </message>
+    <message>
+        <source>密码修改报警</source>
+        <translation>密碼修改報警</translation>
+    </message>
+    <message>
+        <source>其它消息类型</source>
+        <translation>其它訊息類型</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmPicShowView</name>
+    <message>
+        <source>报警图片查看</source>
+        <translation>報警圖片檢視</translation>
+    </message>
+    <message>
+        <source>没有更多报警消息</source>
+        <translation>沒有更多報警訊息</translation>
+    </message>
+    <message>
+        <source>获取失败</source>
+        <translation>取得失敗</translation>
+    </message>
+    <message>
+        <source>保存成功</source>
+        <translation>儲存成功</translation>
+    </message>
+    <message>
+        <source>保存失败</source>
+        <translation>儲存失敗</translation>
+    </message>
+</context>
+<context>
+    <name>AddAlarmTimeView</name>
+    <message>
+        <source>添加时间段</source>
+        <translation>新增時間段</translation>
+    </message>
+    <message>
+        <source>开始时间</source>
+        <translation>開始時間</translation>
+    </message>
+    <message>
+        <source>结束时间</source>
+        <translation>結束時間</translation>
+    </message>
+    <message>
+        <source>时</source>
+        <translation>時</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>分</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+</context>
+<context>
+    <name>AccountView</name>
+    <message>
+        <source>修改密码</source>
+        <translation>修改密碼</translation>
+    </message>
+    <message>
+        <source>退出登录</source>
+        <translation>登出</translation>
+    </message>
+</context>
+<context>
+    <name>AccountSetPwdView</name>
+    <message>
+        <source>修改密码</source>
+        <translation>修改密碼</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>使用者名稱</translation>
+    </message>
+    <message>
+        <source>原密码</source>
+        <translation>原密碼</translation>
+    </message>
+    <message>
+        <source>设置新密码</source>
+        <translation>設定新密碼</translation>
+    </message>
+    <message>
+        <source>确认新密码</source>
+        <translation>確認新密碼</translation>
+    </message>
+    <message>
+        <source>请输入原密码</source>
+        <translation>請輸入原密碼</translation>
+    </message>
+    <message>
+        <source>请输入新密码</source>
+        <translation>請輸入新密碼</translation>
+    </message>
+    <message>
+        <source>请再次输入新密码</source>
+        <translation>請再次輸入新密碼</translation>
+    </message>
+    <message>
+        <source>原密码错误</source>
+        <translation>原密碼錯誤</translation>
+    </message>
+    <message>
+        <source>密码由8~40位字母、数字或符号组成!</source>
+        <translation>密碼由8~40位字母、數字或符號組成!</translation>
+    </message>
+    <message>
+        <source>确认修改</source>
+        <translation>確認修改</translation>
+    </message>
+    <message>
+        <source>修改完成!</source>
+        <translation>修改完成!</translation>
+    </message>
+    <message>
+        <source>原密码不能为空!</source>
+        <translation>原密碼不能為空!</translation>
+    </message>
+    <message>
+        <source>请输入确认密码!</source>
+        <translation>請輸入確認密碼!</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致!</source>
+        <translation>兩次輸入的密碼不一致!</translation>
+    </message>
+    <message>
+        <source>新密码不能与原密码相同!</source>
+        <translation>新密碼不能與原密碼相同!</translation>
     </message>
 </context>
 <context>

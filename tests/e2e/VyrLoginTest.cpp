@@ -223,7 +223,10 @@ TEST_F(VyrLoginTest, QrConfirmationOnThePhoneStartsTheMainProgram)
     for (const QString& line : QStringList{"QRuserName=" + userId, "loginType=1"})
         EXPECT_TRUE(found.contains(line)) << line.toStdString() << "\n" << found.toStdString();
     EXPECT_TRUE(found.contains(QRegularExpression("\\[LoginOutType\\]\ntype=0\n"))) << found.toStdString();
-    EXPECT_TRUE(first.waitForFinished(kDeadlineMs));
+    // The log-in program ends with the hand-over, often before the stand-in has written its record.
+    EXPECT_TRUE(first.state() == QProcess::NotRunning || first.waitForFinished(kDeadlineMs));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
 }
 
 TEST_F(VyrLoginTest, RealMainProgramTakesOverAndKeepsTheWord)

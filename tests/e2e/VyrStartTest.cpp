@@ -3,7 +3,7 @@
 #include "appcommon/SharedWord.h"
 
 #include <QDate>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -69,13 +69,19 @@ TEST_F(VyrStartTest, SecondStartEndsAndBringsTheFirstWindowBack)
     EXPECT_EQ(ProgramFolder::WindowSize(id) - QSize(20, 20), QSize(1280, 720));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Word() == id; }, 5000));
 
-    QElapsedTimer clock;
-    clock.start();
+    // The running one notes each start that asked for its window: the answer came from it,
+    // not from a wait for a leaving holder. Counted in its log, however slow the start was.
+    const QString log = folder.Bin() + "/LOG/Vyr(" + QDate::currentDate().toString("yyyy-MM-dd") + ").log";
+    const auto asked = [&log] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count("another start asked for the window")) : 0;
+    };
+    ASSERT_EQ(asked(), 0);
     EXPECT_EQ(folder.Run("Vyr", {"-M", "N"}), 0);
-    // Well below the wait for a leaving holder: the answer came from the running one.
-    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked() == 1; }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Word() == id; }, 2500));
     EXPECT_EQ(folder.Run("Vyr", {"-M", "Q"}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked() == 2; }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Word() == id; }, 2500));
     EXPECT_EQ(first.state(), QProcess::Running);
 }

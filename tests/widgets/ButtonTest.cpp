@@ -7,6 +7,7 @@
 #include "widgets/ITButton.h"
 #include "widgets/TButton.h"
 
+#include <QAbstractAnimation>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QSignalSpy>
@@ -107,7 +108,13 @@ TEST(TButton, SetColorsAppliesAtOnce)
     // No animation may still be running towards the old set.
     EXPECT_EQ(button.boxColor().alpha(), 0);
     EXPECT_EQ(button.textColor(), QColor("#4477e5"));
-    QTest::qWait(150);
+    // An animation still heading for the old set would have arrived once all stand still.
+    ASSERT_TRUE(WaitFor([&] {
+        for (auto* animation : button.findChildren<QAbstractAnimation*>())
+            if (animation->state() != QAbstractAnimation::Stopped)
+                return false;
+        return true;
+    }));
     EXPECT_EQ(button.boxColor().alpha(), 0);
     EXPECT_EQ(BoxPixel(button).alpha(), 0);
 }

@@ -8,6 +8,7 @@
 #include "widgets/TextInput.h"
 
 #include <QApplication>
+#include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -179,7 +180,13 @@ TEST(TextInput, OutlineFadesToTheActiveColourAndStaysWhileFocused)
     input->setFocus();
     ASSERT_TRUE(WaitFor([&] { return input->hasFocus(); }));
     SendLeave(*input);
-    QTest::qWait(300);
+    // Whatever the leave set off has run its course once the border's animation stands still.
+    QPropertyAnimation* border = nullptr;
+    for (auto* animation : input->findChildren<QPropertyAnimation*>())
+        if (animation->propertyName() == "borderColor")
+            border = animation;
+    ASSERT_NE(border, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return border->state() == QAbstractAnimation::Stopped; }));
     EXPECT_EQ(input->borderColor(), active) << "focus keeps the active outline";
 
     input->clearFocus();

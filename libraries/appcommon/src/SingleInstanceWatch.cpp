@@ -2,6 +2,8 @@
 
 #include "appcommon/SharedWord.h"
 
+#include <QDebug>
+
 SingleInstanceWatch::SingleInstanceWatch(SharedWord& word, QWidget* window, bool raise, QObject* parent)
     : QObject(parent), m_word(word), m_window(window), m_raise(raise)
 {
@@ -29,6 +31,7 @@ void SingleInstanceWatch::OnTick()
     const auto value = m_word.Read();
     if (!value || *value != 0)
         return;
+    qDebug() << "another start asked for the window";
     m_word.Write(quint32(m_window->winId()));
     if (m_window->isMinimized())
         m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);

@@ -2,8 +2,8 @@
 
 #include "CentredRow.h"
 #include "CredentialForm.h"
+#include "PasswordChangeCheck.h"
 #include "DialogParts.h"
-#include "accounttexts/AccountTexts.h"
 #include "widgets/CheckBox.h"
 #include "widgets/FSItem.h"
 #include "widgets/HBLayout.h"
@@ -26,7 +26,6 @@ constexpr int kSetHeight = 452;
 constexpr int kFormLeft = 202;
 constexpr int kFormWidth = 295;
 constexpr int kEyeX = 261;
-constexpr int kMinPasswordLength = 8;
 const QSize kInputSize(kFormWidth, 42);
 
 QYkWidget::Text* MakeText(const QString& text, int px, const char* color, QWidget* parent)
@@ -150,24 +149,20 @@ void SetPwdView::OnConfirm()
     const QString oldPassword = m_inputs[OldPassword]->text();
     const QString newPassword = m_inputs[NewPassword]->text();
     const QString confirmation = m_inputs[Confirmation]->text();
-    const QString lengthRule = tr("密码由8~40位字母、数字或符号组成!");
-
-    if (userName.isEmpty())
-        return ShowError(UserName, tr("用户名不能为空!"));
-    if (m_hasPassword && oldPassword.isEmpty())
-        return ShowError(OldPassword, tr("原密码不能为空!"));
-    if (m_hasPassword && oldPassword != m_oldPassword)
-        return ShowError(OldPassword, tr("原密码错误!"));
-    if (newPassword.isEmpty() || confirmation.isEmpty())
-        return ShowError(Confirmation, tr("请输入确认密码!"));
-    if (newPassword.size() < kMinPasswordLength || newPassword.size() > CredentialForm::kMaxPasswordLength)
-        return ShowError(NewPassword, lengthRule);
-    if (confirmation != newPassword)
-        return ShowError(Confirmation, tr("两次输入的密码不一致!"));
-    if (m_hasPassword && newPassword == oldPassword)
-        return ShowError(NewPassword, tr("新密码不能与原密码相同!"));
-    if (!IsPasswordValid(confirmation))
-        return ShowError(NewPassword, lengthRule);
+    using PasswordChangeCheck::Field;
+    PasswordChangeCheck::Input input{userName, std::nullopt, std::nullopt, newPassword, confirmation};
+    if (m_hasPassword) {
+        input.oldPassword = oldPassword;
+        input.knownOldPassword = m_oldPassword;
+    }
+    if (const auto failure = PasswordChangeCheck::Check(input, metaObject()->className())) {
+        const Field field = failure->field;
+        return ShowError(field == Field::UserName      ? UserName
+                         : field == Field::OldPassword ? OldPassword
+                         : field == Field::NewPassword ? NewPassword
+                                                       : Confirmation,
+                         failure->message);
+    }
 
     if (m_hasPassword)
         emit sigChangePwd(oldPassword, userName, confirmation);

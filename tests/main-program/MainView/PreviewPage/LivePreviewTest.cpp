@@ -222,8 +222,9 @@ TEST_F(LivePreview, DeviceWithoutPasswordAsksForOneAndStartsNoStream)
     view->OnDevStartPlay(info, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !results.isEmpty(); }, 20000));
     EXPECT_EQ(results.first().at(2).value<LoginManager::ResultType>(), LoginManager::LoginNoPassword);
-    QTest::qWait(200);
-    EXPECT_FALSE(Window(0)->IsConnecting());
+    // The window leaves its connecting page where the page handles the result, in place of a
+    // stream start.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Window(0)->IsConnecting(); }, 5000));
     EXPECT_TRUE(sims[0]->liveStream().startedVariants().empty());
 }
 
@@ -254,8 +255,7 @@ TEST_F(LivePreview, StalledStreamStartNeverHoldsTheGuiThreadAndOthersKeepDrawing
         return false;
     };
     ASSERT_TRUE(QTest::qWaitFor(failed, 20000));
-    QTest::qWait(100);
-    EXPECT_FALSE(Window(1)->IsConnecting());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Window(1)->IsConnecting(); }, 5000));
     EXPECT_TRUE(WindowsShowColours({{0, 0}}, 1000));
     EXPECT_LT(worstGap, 1000);
 }

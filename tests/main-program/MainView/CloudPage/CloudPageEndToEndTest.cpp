@@ -75,7 +75,8 @@ public:
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start("python3", {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", folder});
         const QRegularExpression announce(QStringLiteral("port (\\d+)"));
-        QTest::qWaitFor(
+        // A server that never says its port leaves port() at 0, which the test checks.
+        static_cast<void>(QTest::qWaitFor(
             [&] {
                 m_output += QString::fromLocal8Bit(m_process.readAll());
                 const auto match = announce.match(m_output);
@@ -83,7 +84,7 @@ public:
                     m_port = match.captured(1).toInt();
                 return m_port != 0;
             },
-            kWaitMs);
+            kWaitMs));
     }
     ~PythonHttpServer()
     {

@@ -18,6 +18,7 @@ class ReLoginView;
 namespace QYkWidget {
 class IButton;
 class SLayout;
+class TButton;
 class Text;
 }  // namespace QYkWidget
 
@@ -43,6 +44,8 @@ protected:
     QYkWidget::IButton* BackButton() const { return view->m_cloudLastButton; }
     QYkWidget::IButton* ForwardButton() const { return view->m_cloudNextButton; }
     QYkWidget::IButton* RefreshButton() const { return view->m_cloudRefreshButton; }
+    QYkWidget::TButton* ServiceBackButton() const { return view->m_cloudBackButton; }
+    QWidget* RecordBackGroup() const { return view->m_cloudRecordBackGroup; }
     QYkWidget::Text* DevIdText() const { return view->m_cloudDevIdText; }
     QYkWidget::Text* DateText() const { return view->m_cloudDateText; }
     const QList<Month>& Months() const { return view->m_cloudMonthList; }

@@ -8,6 +8,7 @@
 #include "ReLoginView.h"
 #include "VideoItemWigdet.h"
 #include "widgets/IButton.h"
+#include "widgets/TButton.h"
 #include "widgets/Text.h"
 
 #include <QDir>
@@ -291,4 +292,27 @@ TEST_F(CloudPageTest, DownloadsAreNumberedAndStartedOnTheWorker)
     EXPECT_EQ(downloads.at(1).at(3).toString(), DownloadDataFolder() + "rec1(1).mp4");
     EXPECT_NE(downloads.at(0).at(2).toInt(), downloads.at(1).at(2).toInt());
     EXPECT_TRUE(QFileInfo::exists(downloads.at(1).at(3).toString()));
+}
+
+TEST_F(CloudPageTest, ListsDisableThePageBackButtonAndItLeavesForHome)
+{
+    ChooseDevice(kDevice);
+    emit Disk()->sigGetCloudDateListStart();
+    EXPECT_FALSE(ServiceBackButton()->isEnabled());
+    std::vector<std::string> dates{"2020-06-01"};
+    emit Disk()->sigGetCloudDateListFinish(true, dates, JWError::Success);
+    EXPECT_TRUE(ServiceBackButton()->isEnabled());
+    EXPECT_TRUE(RecordBackGroup()->isHidden());
+
+    ServiceBackButton()->click();
+    EXPECT_EQ(view->LeftStack()->currentIndex(), MainView::DevListPage);
+    EXPECT_EQ(view->RightStack()->currentIndex(), MainView::PreviewPage);
+    EXPECT_EQ(view->leftBarCurSel(), 0);
+    EXPECT_FALSE(Busy());
+    ReopenCloudPage();
+    EXPECT_FALSE(ServiceBackButton()->isHidden());
+    EXPECT_EQ(ColumnPage(), 2);
+    EXPECT_EQ(InnerPage(), 4);
+    EXPECT_EQ(Level(), 2);
+    EXPECT_TRUE(DevIdText()->isHidden());
 }

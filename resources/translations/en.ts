@@ -1804,6 +1804,13 @@
     </message>
 </context>
 <context>
+    <name>CameraControls</name>
+    <message>
+        <source>切换清晰度</source>
+        <translation>Switch quality</translation>
+    </message>
+</context>
+<context>
     <name>CloudDiskPlayWidget</name>
     <message>
         <source>云盘回放播放</source>

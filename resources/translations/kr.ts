@@ -499,6 +499,13 @@
     </message>
 </context>
 <context>
+    <name>CameraControls</name>
+    <message>
+        <source>切换清晰度</source>
+        <translation>화질 전환</translation>
+    </message>
+</context>
+<context>
     <name>CloudDiskPlayWidget</name>
     <message>
         <source>云盘回放播放</source>

@@ -24,10 +24,11 @@ GetHttpImageSystem::~GetHttpImageSystem()
     m_thread.wait();
 }
 
-void GetHttpImageSystem::GetHttpImage(QString url, int itemNum, int imageNum)
+void GetHttpImageSystem::GetHttpImage(QString url, int itemNum, int imageNum, int listId)
 {
     m_itemNum = itemNum;
     m_imageNum = imageNum;
+    m_listId = listId;
 
     // The address comes from the cloud: only web pictures are fetched, never local files
     // or other services.
@@ -64,5 +65,5 @@ void GetHttpImageSystem::GetHttpImage(QString url, int itemNum, int imageNum)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "JPG");
     QImage image = reader.read();
-    emit sigGetHttpImageFinish(image, m_itemNum, m_imageNum);
+    emit sigGetHttpImageFinish(image, m_itemNum, m_imageNum, m_listId);
 }

@@ -21,14 +21,17 @@ public:
 public slots:
     // Worker thread (reach it queued). Downloads url (http or https only) and emits the
     // picture it holds, null when the body is no JPEG; a failed download emits nothing.
-    void GetHttpImage(QString url, int itemNum, int imageNum);
+    // listId comes back with the picture, so a page can tell pictures of a list it has since
+    // replaced from those of the list it shows.
+    void GetHttpImage(QString url, int itemNum, int imageNum, int listId = 0);
 
 signals:
-    void sigGetHttpImageFinish(QImage& image, int itemNum, int imageNum);
+    void sigGetHttpImageFinish(QImage& image, int itemNum, int imageNum, int listId);
 
 private:
     QThread m_thread;
     // Worker thread only: the request being served.
     int m_itemNum = 0;
     int m_imageNum = 0;
+    int m_listId = 0;
 };

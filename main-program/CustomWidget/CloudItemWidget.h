@@ -24,6 +24,7 @@ public:
     bool IsSelected() const { return m_selected; }
     int SelectedRow() const { return m_selectedRow; }
     int FrameWidth() const { return m_frameWidth; }
+    const QVector<Device::Info>& Devices() const { return m_devices; }
 
 public slots:
     void ScrollBarShow(bool shown);

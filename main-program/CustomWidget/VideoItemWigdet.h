@@ -29,6 +29,8 @@ public:
     int Rows() const { return m_rows; }
     int TileCount() const { return m_positions.size(); }
     QPoint TilePosition(int n) const { return m_positions.value(n); }
+    // The thumbnail tile n shows; null while it shows the placeholder.
+    QImage Thumbnail(int n) const { return m_thumbnails.value(n); }
 
 signals:
     void sigPlayVideo(CloudDisk::VideoInfo& info);

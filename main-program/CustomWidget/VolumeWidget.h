@@ -14,6 +14,8 @@ public:
 
     // The owner's own change: stores (0..100) and repaints, emits nothing.
     void SetVolume(int volume);
+    // The level the slider shows, 0..100.
+    int Volume() const { return m_volume; }
 
 signals:
     void sigVolumeChange(int volume);

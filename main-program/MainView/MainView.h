@@ -3,9 +3,12 @@
 // workers as members, the tray icon, the suspend/resume pause of the previews and the
 // hand-overs to the login program. The pages are built by MainView's Init...Page methods;
 // each keeps its state in this window. GUI thread only.
+#include "CloudDiskMetaTypes.h"
 #include "CpuLoadWatch.h"
 #include "DevListSystem.h"
+#include "JWError.h"
 #include "PreviewPageModel.h"
+#include "RecordingMetaTypes.h"
 #include "SqlSystem.h"
 #include "deviceinfo/DeviceInfo.h"
 #include "login/LoginHelper.h"
@@ -37,6 +40,11 @@ class AudioInput;
 class AudioOut;
 class BtnBubHintWidget;
 class ChangeDevInfoView;
+class CloudDateWidget;
+class CloudDevWidget;
+class CloudDiskPlayWidget;
+class CloudDiskSystem;
+class CloudVideoWidget;
 class CpuHintView;
 class CustomLayoutWidget;
 class DelDevView;
@@ -47,6 +55,7 @@ class DevStateSystem;
 class DownloadBook;
 class DownloadSystem;
 class DownloadView;
+class GetHttpImageSystem;
 class IntercomSystem;
 class LeftBtnHintWidget;
 class LoadingWidget;
@@ -89,6 +98,8 @@ namespace QYkWidget {
 class CheckBox;
 class GLayout;
 class IButton;
+class Image;
+class SLayout;
 class ITButton;
 class TButton;
 class Text;
@@ -247,6 +258,16 @@ signals:
     void sigGetMyPicList();
     void sigGetMyVideoList();
     void sigGetCloudDevList(QString token, int userId);
+
+    // Cloud service page: requests to its workers.
+    void sigGetCloudDateList(YK::Protocol::Device::Info devInfo, QString token, int userId);
+    void sigGetCloudVideoList(YK::Protocol::Device::Info info, QString date, QString token, int UserId);
+    void sigGetThumbnails(int userId, std::string imgKey, QString token, int timeLength);
+    // listId names the recording list the picture is for.
+    void sigGetHttpImage(QString url, int itemNum, int imageNum, int listId);
+    void sigStartPlay(QString token, int UserId, bool isTimeLine, YK::Protocol::CloudDisk::VideoInfo info);
+    void sigCloudDiskStartDownload(QString token, int UserId, int downloadId, QString filePath,
+                                   YK::Protocol::CloudDisk::VideoInfo info);
 
     // Settings page: the update button's request to the update worker.
     void sigCheckUpdate();
@@ -724,6 +745,78 @@ private:
     QMutex m_playerAudioLock;
     Mp4DisplayWidget* m_playerAudio = nullptr;
     std::unique_ptr<Mp4SpliterSystem> m_mp4SpliterSystem;
+
+    // Cloud service page (clouddevlistpage/: left stack page 1, cloudshowpage/: right stack
+    // page 5). The column's and the show page's handlers, widgets and state.
+    friend class CloudPageFixture;
+    enum CloudDevPage { CloudDevListShown = 0, CloudDevEmpty = 1, CloudDevLoading = 2 };
+    enum CloudShowOuterPage { CloudShowContent = 0, CloudShowNoRecordings = 1 };
+    enum CloudShowInnerPage { CloudInnerLoading = 0, CloudInnerDays = 1, CloudInnerRecordings = 2,
+                              CloudInnerNetwork = 3, CloudInnerBlank = 4 };
+    void SetCloudBusy(bool busy);
+    QWidget* BuildCloudDevPage(int page);
+    QWidget* BuildCloudServiceBar();
+    QWidget* BuildCloudShowHeader();
+    QWidget* BuildCloudShowInnerPages();
+    QWidget* BuildCloudNoRecordingsPage();
+    void OnCloudDevListFinish(bool isSuc, YK::Protocol::Device::List& devList, JWError::Code error);
+    // Opening the page: its start state and a new device list request.
+    void ResetCloudPages();
+    void OnCloudServiceBack();
+    void OnCloudShowDateList(YK::Protocol::Device::Info& info);
+    void OnDevCloudRecord(YK::Protocol::Device::Info& devInfo, int groupId);
+    void RequestCloudDateList(const YK::Protocol::Device::Info& info);
+    void OnCloudShowVideoList(QString& date);
+    void OnCloudListStarted(bool recordings);
+    void OnCloudDateListFinish(bool isSuc, std::vector<std::string>& dates, JWError::Code error);
+    void OnCloudVideoListFinish(bool isSuc, YK::Protocol::CloudDisk::VideoInfoList& files, std::string& imgKey,
+                                JWError::Code error);
+    void OnCloudThumbnailsFinish(bool isSuc, QList<Img>& imgList);
+    void OnCloudImage(QImage& image, int itemNum, int imageNum, int listId);
+    void OnCloudBack();
+    void OnCloudForward();
+    void OnCloudRefresh();
+    void OnCloudPlayVideo(YK::Protocol::CloudDisk::VideoInfo& info);
+    void CreateCloudPlayer();
+    void OnCloudStepVideo(bool next);
+    void OnCloudDownload();
+    void SetCloudBackDisabled(bool disabled);
+    bool m_cloudBusy = false;
+    CloudDevWidget* m_cloudDevWidget = nullptr;
+    QWidget* m_cloudDevColumn = nullptr;
+    QYkWidget::SLayout* m_cloudDevStack = nullptr;
+    LoadingWidget* m_cloudDevLoading = nullptr;
+    QYkWidget::TButton* m_cloudDiskButton = nullptr;
+    QYkWidget::TButton* m_cloudStorageButton = nullptr;
+    QYkWidget::TButton* m_cloudBackButton = nullptr;
+    QYkWidget::SLayout* m_cloudShowStack = nullptr;
+    QYkWidget::SLayout* m_cloudShowInnerStack = nullptr;
+    QWidget* m_cloudButtonGroup = nullptr;
+    QWidget* m_cloudRecordBackGroup = nullptr;  // built hidden; nothing shows it
+    QYkWidget::IButton* m_cloudLastButton = nullptr;
+    QYkWidget::IButton* m_cloudNextButton = nullptr;
+    QYkWidget::IButton* m_cloudRefreshButton = nullptr;
+    QYkWidget::Text* m_cloudDevIdText = nullptr;
+    QYkWidget::Text* m_cloudDateText = nullptr;
+    QYkWidget::Image* m_cloudPathSeparator = nullptr;
+    int m_cloudLevel = 2;  // 0 day grid, 1 recording grid, 2 nothing chosen yet
+    CloudDateWidget* m_cloudDateWidget = nullptr;
+    CloudVideoWidget* m_cloudVideoWidget = nullptr;
+    YK::Protocol::Device::Info m_cloudDevInfo;
+    QString m_cloudDate;
+    QList<Month> m_cloudMonthList;
+    QList<CloudDiskTime> m_cloudHourList;
+    // Counts the recording lists shown; pictures asked for an older one are dropped.
+    int m_cloudListId = 0;
+    // The list of each thumbnail request on its way; the worker answers them in order.
+    QList<int> m_cloudThumbnailLists;
+    YK::Protocol::CloudDisk::VideoInfo m_cloudVideoInfo;
+    bool m_cloudPlayStopped = false;
+    // Made and deleted with the page's own headers; the workers die before the window they feed.
+    QSharedPointer<CloudDiskPlayWidget> m_cloudDiskPlayWidget;
+    QSharedPointer<DownloadSystem> m_downloadSystem;
+    QSharedPointer<GetHttpImageSystem> m_getHttpImageSystem;
+    QSharedPointer<CloudDiskSystem> m_cloudDiskSystem;
 
     // Workers, in build order; destroyed in reverse.
     std::unique_ptr<LoginManager> m_loginManager;

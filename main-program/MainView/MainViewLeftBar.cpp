@@ -210,6 +210,7 @@ void MainView::EnterCloudPage()
 {
     m_devInfoBackButton->hide();
     m_devInfoSaveButton->hide();
+    ResetCloudPages();
     emit sigGetCloudDevList(m_accessToken, m_userId);
     m_leftStack->setCurrentIndex(CloudDevListPage);
     m_rightStack->setCurrentIndex(CloudShowPage);

@@ -2,6 +2,8 @@
 // placeholder at its stack index. Each page's own file replaces its builder here.
 #include "MainView.h"
 
+#include "CloudDevWidget.h"
+
 #include <QHBoxLayout>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -20,14 +22,12 @@ void MainView::InitCloudRecordPage()
     m_rightStack->addWidget(EmptyPage(QStringLiteral("cloudRecordPage")));
 }
 
-void MainView::InitCloudDevListPage()
+// The cloud pages' busy flag, until the playback tabs bring its setter.
+void MainView::SetCloudBusy(bool busy)
 {
-    m_leftStack->addWidget(EmptyPage(QStringLiteral("cloudDevListPage")));
-}
-
-void MainView::InitCloudShowPage()
-{
-    m_rightStack->addWidget(EmptyPage(QStringLiteral("cloudShowPage")));
+    m_cloudBusy = busy;
+    if (m_cloudDevWidget)
+        m_cloudDevWidget->SetClickDisabled(busy);
 }
 
 void MainView::InitMessageListPage()

@@ -1808,4 +1808,82 @@
         <translation>切換清晰度</translation>
     </message>
 </context>
+<context>
+    <name>CloudDiskPlayWidget</name>
+    <message>
+        <source>云盘回放播放</source>
+        <translation>雲盤回放播放</translation>
+    </message>
+    <message>
+        <source>人形检测报警 (ID:35890616)</source>
+        <translation>人形檢測報警 (ID:35890616)</translation>
+    </message>
+    <message>
+        <source>加载中请稍后...</source>
+        <translation>載入中請稍後...</translation>
+    </message>
+    <message>
+        <source>播放失败!</source>
+        <translation>播放失敗!</translation>
+    </message>
+    <message>
+        <source>已添加下载列表</source>
+        <translation>已添加下載列表</translation>
+    </message>
+    <message>
+        <source>截图完成!</source>
+        <translation>截圖完成!</translation>
+    </message>
+    <message>
+        <source>截图完成!已保存至文件</source>
+        <translation>截圖完成!已保存至檔案</translation>
+    </message>
+</context>
+<context>
+    <name>CloudPage</name>
+    <message>
+        <source>设备列表</source>
+        <translation>設備列表</translation>
+    </message>
+    <message>
+        <source>暂无视频文件!</source>
+        <translation>暫無視頻文件!</translation>
+    </message>
+    <message>
+        <source>加载中...</source>
+        <translation>載入中...</translation>
+    </message>
+    <message>
+        <source>云盘</source>
+        <translation>雲盤</translation>
+    </message>
+    <message>
+        <source>云存储</source>
+        <translation>雲存儲</translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>网络连接失败、请刷新后重试</source>
+        <translation>網絡連接失敗、請刷新後重試</translation>
+    </message>
+    <message>
+        <source>未搜索到云录像！</source>
+        <translation>未搜索到雲錄像！</translation>
+    </message>
+    <message>
+        <source>请在手机APP开通绑定云录像</source>
+        <translation>請在手機APP開通綁定雲錄像</translation>
+    </message>
+    <message>
+        <source>报警录像</source>
+        <translation>報警錄像</translation>
+    </message>
+    <message>
+        <source>普通录像</source>
+        <translation>普通錄像</translation>
+    </message>
+</context>
 </TS>

@@ -1810,4 +1810,82 @@
         <translation>Switch quality</translation>
     </message>
 </context>
+<context>
+    <name>CloudDiskPlayWidget</name>
+    <message>
+        <source>云盘回放播放</source>
+        <translation>Cloud Disk play</translation>
+    </message>
+    <message>
+        <source>人形检测报警 (ID:35890616)</source>
+        <translation>Human detection alarm (ID:35890616)</translation>
+    </message>
+    <message>
+        <source>加载中请稍后...</source>
+        <translation>Loading please wait...</translation>
+    </message>
+    <message>
+        <source>播放失败!</source>
+        <translation>Playback failed!</translation>
+    </message>
+    <message>
+        <source>已添加下载列表</source>
+        <translation>Added to download list</translation>
+    </message>
+    <message>
+        <source>截图完成!</source>
+        <translation>Captured!</translation>
+    </message>
+    <message>
+        <source>截图完成!已保存至文件</source>
+        <translation>Already saved</translation>
+    </message>
+</context>
+<context>
+    <name>CloudPage</name>
+    <message>
+        <source>设备列表</source>
+        <translation>Device list</translation>
+    </message>
+    <message>
+        <source>暂无视频文件!</source>
+        <translation>No video files!</translation>
+    </message>
+    <message>
+        <source>加载中...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>云盘</source>
+        <translation>Cloud disk</translation>
+    </message>
+    <message>
+        <source>云存储</source>
+        <translation>Cloud storage</translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>网络连接失败、请刷新后重试</source>
+        <translation>Network connection failed, refresh and try again</translation>
+    </message>
+    <message>
+        <source>未搜索到云录像！</source>
+        <translation>No cloud recordings found!</translation>
+    </message>
+    <message>
+        <source>请在手机APP开通绑定云录像</source>
+        <translation>Open and bind cloud recording in the phone app</translation>
+    </message>
+    <message>
+        <source>报警录像</source>
+        <translation>Alarm recording</translation>
+    </message>
+    <message>
+        <source>普通录像</source>
+        <translation>Ordinary recording</translation>
+    </message>
+</context>
 </TS>

@@ -1808,4 +1808,82 @@
         <translation>화질 전환</translation>
     </message>
 </context>
+<context>
+    <name>CloudDiskPlayWidget</name>
+    <message>
+        <source>云盘回放播放</source>
+        <translation>클라우드 디스크 재생</translation>
+    </message>
+    <message>
+        <source>人形检测报警 (ID:35890616)</source>
+        <translation>사람 감지 알람 (ID:35890616)</translation>
+    </message>
+    <message>
+        <source>加载中请稍后...</source>
+        <translation>로딩 중입니다. 잠시만 기다려 주세요...</translation>
+    </message>
+    <message>
+        <source>播放失败!</source>
+        <translation>재생 실패!</translation>
+    </message>
+    <message>
+        <source>已添加下载列表</source>
+        <translation>다운로드 목록에 추가됨</translation>
+    </message>
+    <message>
+        <source>截图完成!</source>
+        <translation>캡처 완료!</translation>
+    </message>
+    <message>
+        <source>截图完成!已保存至文件</source>
+        <translation>캡처 완료! 파일에 저장됨</translation>
+    </message>
+</context>
+<context>
+    <name>CloudPage</name>
+    <message>
+        <source>设备列表</source>
+        <translation>장치 목록</translation>
+    </message>
+    <message>
+        <source>暂无视频文件!</source>
+        <translation>비디오 파일이 없습니다!</translation>
+    </message>
+    <message>
+        <source>加载中...</source>
+        <translation>로딩 중...</translation>
+    </message>
+    <message>
+        <source>云盘</source>
+        <translation>클라우드 디스크</translation>
+    </message>
+    <message>
+        <source>云存储</source>
+        <translation>클라우드 저장소</translation>
+    </message>
+    <message>
+        <source>返回</source>
+        <translation>뒤로</translation>
+    </message>
+    <message>
+        <source>网络连接失败、请刷新后重试</source>
+        <translation>네트워크 연결 실패, 새로 고친 후 다시 시도하세요</translation>
+    </message>
+    <message>
+        <source>未搜索到云录像！</source>
+        <translation>클라우드 녹화를 찾을 수 없습니다!</translation>
+    </message>
+    <message>
+        <source>请在手机APP开通绑定云录像</source>
+        <translation>휴대폰 앱에서 클라우드 녹화를 개통하고 연결하세요</translation>
+    </message>
+    <message>
+        <source>报警录像</source>
+        <translation>알람 녹화</translation>
+    </message>
+    <message>
+        <source>普通录像</source>
+        <translation>일반 녹화</translation>
+    </message>
+</context>
 </TS>

@@ -71,6 +71,14 @@ TEST_F(GetHttpImageSystemTest, APictureInSeveralBlocksComesOutOnceWithTheCallers
     EXPECT_EQ(finished[0][2].toInt(), 7);
 }
 
+TEST_F(GetHttpImageSystemTest, TheListOfTheRequestComesBackWithThePicture)
+{
+    QMetaObject::invokeMethod(&fetcher, "GetHttpImage", Qt::QueuedConnection, Q_ARG(QString, Url("/picture.jpg")),
+                              Q_ARG(int, 1), Q_ARG(int, 2), Q_ARG(int, 42));
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(finished[0][3].toInt(), 42);
+}
+
 TEST_F(GetHttpImageSystemTest, TextGivesANullPicture)
 {
     Fetch(Url("/text"), 1, 2);

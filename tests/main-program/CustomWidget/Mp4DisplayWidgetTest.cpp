@@ -1,10 +1,10 @@
-#include "AudioOutPort.h"
 #include "LocalMedia.h"
 #include "Mp4DisplayWidget.h"
 #include "Mp4SpliterSystem.h"
 #include "SavePaths.h"
 #include "ScreenshotSucHint.h"
 #include "SwitchModeWidget.h"
+#include "VolumePort.h"
 #include "VolumeWidget.h"
 #include "render/GLYuvWidget.h"
 #include "widgets/CheckBox.h"
@@ -25,18 +25,6 @@
 using YK::Protocol::Device::FrameData;
 
 namespace {
-
-// Stands in for the sound device: takes every block and keeps the last volume.
-class VolumePort : public AudioOutPort {
-public:
-    explicit VolumePort(std::shared_ptr<std::atomic<double>> volume) : m_volume(std::move(volume)) {}
-    bool IsReady() const override { return true; }
-    qint64 Write(const char*, qint64 length) override { return length; }
-    void SetVolume(qreal volume) override { *m_volume = volume; }
-
-private:
-    std::shared_ptr<std::atomic<double>> m_volume;
-};
 
 // The window and the reader, connected as the main window connects them.
 class PlayerRig {

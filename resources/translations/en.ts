@@ -1803,4 +1803,11 @@
         <translation>Add Group</translation>
     </message>
 </context>
+<context>
+    <name>CameraControls</name>
+    <message>
+        <source>切换清晰度</source>
+        <translation>Switch quality</translation>
+    </message>
+</context>
 </TS>

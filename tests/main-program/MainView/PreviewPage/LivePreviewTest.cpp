@@ -116,9 +116,11 @@ TEST_F(LivePreview, StalledStreamStartNeverHoldsTheGuiThreadAndOthersKeepDrawing
     };
     ASSERT_TRUE(QTest::qWaitFor(failed, 20000));
     QTest::qWait(100);
+    // Reading the pictures back renders on this thread: it is not the start's doing.
+    heartbeat.stop();
+    EXPECT_LT(worstGap, 1000);
     EXPECT_FALSE(Window(1)->IsConnecting());
     EXPECT_TRUE(WindowsShowColours({{0, 0}}, 1000));
-    EXPECT_LT(worstGap, 1000);
 }
 
 TEST_F(LivePreview, ScreenshotAndRecordButtonChecks)

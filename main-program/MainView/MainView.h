@@ -363,6 +363,7 @@ private:
     void EndRecording(int devId);
     // True when a recording in devIds (all when empty) is under 10 s; the hint then shows.
     bool RecordingTooShort(const QList<int>& devIds);
+    // The main window's one notice bubble, with the failure icon, centred on the window.
     void ShowNotice(const QString& text);
     void LockSplitButtons();
     void OnSplitLockTimer();
@@ -639,7 +640,6 @@ private:
     QSharedPointer<SetPwdHintWidget> m_setPwdHint;
     QSharedPointer<SetPwdView> m_setPwdView;
     int m_setPwdDevice = 0;  // the device whose password SetPwdView sets
-    AddDevHint* m_previewNotice = nullptr;
 
     // Playback page.
     std::unique_ptr<DownloadBook> m_downloadBook;

@@ -29,11 +29,10 @@ bool RecordFolderExists()
 
 void MainView::ShowNotice(const QString& text)
 {
-    if (!m_previewNotice)
-        m_previewNotice = new AddDevHint(this);
-    m_previewNotice->SetHint(QStringLiteral(":/UI/tiips_icon_cancel.png"), text);
-    m_previewNotice->move(rect().center() - m_previewNotice->rect().center());
-    m_previewNotice->ShowHint();
+    m_noticeHint->SetHint(QStringLiteral(":/UI/tiips_icon_cancel.png"), text);
+    CentreInWindow(m_noticeHint);
+    m_noticeHint->raise();
+    m_noticeHint->ShowHint();
 }
 
 bool MainView::RecordingTooShort(const QList<int>& devIds)

@@ -92,6 +92,7 @@ QImage DewarpDemo::SyntheticFisheye(int width, int height)
     return image;
 }
 
+// BT.601 studio range, as cameras send it and the video widget reads it.
 QByteArray DewarpDemo::ToI420(const QImage& source)
 {
     const QImage image = source.convertToFormat(QImage::Format_RGB32);
@@ -104,14 +105,14 @@ QByteArray DewarpDemo::ToI420(const QImage& source)
     for (int row = 0; row < h; ++row) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
         for (int col = 0; col < w; ++col)
-            y[row * w + col] = clamp(0.299 * qRed(line[col]) + 0.587 * qGreen(line[col]) + 0.114 * qBlue(line[col]));
+            y[row * w + col] = clamp(16 + 0.256788 * qRed(line[col]) + 0.504129 * qGreen(line[col]) +
+                                     0.097906 * qBlue(line[col]));
     }
     for (int row = 0; row < h / 2; ++row) {
         for (int col = 0; col < w / 2; ++col) {
             const QRgb p = image.pixel(col * 2, row * 2);
-            const double luma = 0.299 * qRed(p) + 0.587 * qGreen(p) + 0.114 * qBlue(p);
-            u[row * (w / 2) + col] = clamp((qBlue(p) - luma) / 2.03211 + 128);
-            v[row * (w / 2) + col] = clamp((qRed(p) - luma) / 1.13983 + 128);
+            u[row * (w / 2) + col] = clamp(128 - 0.148223 * qRed(p) - 0.290993 * qGreen(p) + 0.439216 * qBlue(p));
+            v[row * (w / 2) + col] = clamp(128 + 0.439216 * qRed(p) - 0.367788 * qGreen(p) - 0.071427 * qBlue(p));
         }
     }
     return bytes;

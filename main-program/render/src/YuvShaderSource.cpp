@@ -45,14 +45,17 @@ void main(void)
         if (isPixelTypeRGB) {
             color = texture2D(texY, textureOut);
         } else if (isPixelTypeYUV420P) {
+            // Decoded camera pictures are BT.601 in studio range (Y 16..235, chroma 16..240
+            // around 128): stretch to full range with the digital BT.601 matrix, or pure
+            // colours come out dull (red as 209, 30, 5).
             vec3 yuv;
-            yuv.x = texture2D(texY, textureOut).r;
-            yuv.y = texture2D(texU, textureOut).r - 0.5;
-            yuv.z = texture2D(texV, textureOut).r - 0.5;
+            yuv.x = 1.164384 * (texture2D(texY, textureOut).r - 0.062745);
+            yuv.y = texture2D(texU, textureOut).r - 0.501961;
+            yuv.z = texture2D(texV, textureOut).r - 0.501961;
             mat3 toRgb = mat3(1.0, 1.0, 1.0,
-                              0.0, -0.39465, 2.03211,
-                              1.13983, -0.58060, 0.0);
-            color = vec4(toRgb * yuv, 1.0);
+                              0.0, -0.391762, 2.017232,
+                              1.596027, -0.812968, 0.0);
+            color = vec4(clamp(toRgb * yuv, 0.0, 1.0), 1.0);
         }
     }
     gl_FragColor = color;

@@ -2,6 +2,7 @@
 #include "render/PaintArea.h"
 
 #include "GuardedBuffer.h"
+#include "StudioColour.h"
 #include "ShownWidget.h"
 
 #include <QImage>
@@ -16,15 +17,10 @@
 
 namespace {
 
-// The colour the widget's shader gives for one Y, U, V sample, in 0..255.
+// The colour the widget should draw for one Y, U, V sample, in 0..255.
 QColor ShaderColour(int y, int u, int v)
 {
-    const double fy = y / 255.0;
-    const double fu = u / 255.0 - 0.5;
-    const double fv = v / 255.0 - 0.5;
-    auto channel = [](double c) { return int(std::lround(std::clamp(c, 0.0, 1.0) * 255.0)); };
-    return QColor(channel(fy + 1.13983 * fv), channel(fy - 0.39465 * fu - 0.58060 * fv),
-                  channel(fy + 2.03211 * fu));
+    return StudioColour(y, u, v);
 }
 
 bool Near(const QColor& got, const QColor& want, int tolerance = 2)
@@ -102,6 +98,27 @@ TEST_F(GLYuvWidgetTest, FullHdFrameDrawsOnlyWhenComplete)
     }
     widget->ClearDisplay();
     EXPECT_TRUE(Near(Pixel(widget->grabFramebuffer(), 160, 90), kBlack));
+}
+
+// Cameras send BT.601 studio range: the standard's samples of pure colours come out pure,
+// not dulled (red once came out as 209, 30, 5).
+TEST_F(GLYuvWidgetTest, StudioRangeSamplesOfPureColoursDrawPure)
+{
+    const struct {
+        int y, u, v;
+        QColor colour;
+    } cases[] = {{81, 90, 240, QColor(255, 0, 0)},   {145, 54, 34, QColor(0, 255, 0)},
+                 {41, 240, 110, QColor(0, 0, 255)},  {210, 16, 146, QColor(255, 255, 0)},
+                 {235, 128, 128, QColor(255, 255, 255)}, {16, 128, 128, kBlack}};
+    Show(64, 36);
+    for (const auto& c : cases) {
+        frames.push_back(UniformFrame(64, 36, 64 * 36 * 3 / 2, c.y, c.u, c.v));
+        widget->SetDisplay(Wrap(*frames.back()), 64, 36);
+        const QColor shown = Pixel(widget->grabFramebuffer(), 32, 18);
+        EXPECT_TRUE(Near(shown, c.colour, 3))
+            << "(" << c.y << ", " << c.u << ", " << c.v << ") shows " << Describe(shown) << " want "
+            << Describe(c.colour);
+    }
 }
 
 // With scaling the picture keeps its aspect ratio and is centred between black bars; the

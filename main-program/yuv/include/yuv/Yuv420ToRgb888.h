@@ -1,7 +1,8 @@
 #pragma once
 // CPU conversion of decoded I420 pictures into packed 24-bit pixels, for screenshots
-// and picture grabs. The screen path converts on the GPU with a different matrix
-// (GLYuvWidget), so the two do not give identical colours.
+// and picture grabs. The screen path (GLYuvWidget) converts the same studio range on the
+// GPU with the exact BT.601 terms; this table's blue and green terms differ slightly, so
+// the two can differ by a few steps.
 //
 // Both converters are table driven: one 32-bit entry per Y, U and V value packs the
 // three channel contributions (blue bits 0-10, red 11-20, green 21-31 in half steps,

@@ -1,168 +1,28 @@
-// Live previews in the real main window against simulated cameras on 127.0.0.2, .3, ...: each
-// streams one solid colour, so a window's centre pixel read back from the X server tells which
-// device it draws. The log-in outcomes go through the page's real LoginManager.
-#include "PreviewPageFixture.h"
+// Starting from the tree, the log-in outcomes through the page's real LoginManager, a stalled
+// device, screenshots and the record button's checks.
+#include "LivePreviewFixture.h"
 
-#include "DeviceSimulator.h"
-#include "LiveMedia.h"
 #include "LiveStreamService.h"
 #include "LoginManager.h"
 #include "PreviewManager.h"
 #include "PreviewWidget.h"
 #include "SavePaths.h"
-#include "SharedState.h"
-#include "utility/Config.h"
 #include "widgets/IButton.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
-#include <memory>
-#include <vector>
-
 using namespace PreviewPageTest;
-using Fakes::DeviceSimulator;
-using Fakes::LiveMedia;
 using Fakes::LiveStreamService;
 
-namespace {
-
-constexpr const char* kPassword = "pw-cam";
-
-struct Colour {
-    const char* name;
-    QRgb rgb;
-};
-const Colour kColours[] = {{"0xFF0000", qRgb(255, 0, 0)},
-                           {"0x00FF00", qRgb(0, 255, 0)},
-                           {"0x0000FF", qRgb(0, 0, 255)},
-                           {"0xFFFF00", qRgb(255, 255, 0)}};
-
-// One solid-colour 640x360 stream per colour, made once for the program.
-Fakes::LiveMediaPtr ColourMedia(int index)
-{
-    static QTemporaryDir folder;
-    static std::map<int, Fakes::LiveMediaPtr> made;
-    auto& media = made[index];
-    if (!media) {
-        LiveMedia::Recipe recipe;
-        recipe.seconds = 2;
-        recipe.audio = false;
-        recipe.colour = kColours[index].name;
-        auto generated = LiveMedia::Generate(recipe, folder.path().toStdString());
-        if (generated)
-            media = std::make_shared<LiveMedia>(std::move(*generated));
-    }
-    return media;
-}
-
-int Distance(QRgb a, QRgb b)
-{
-    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
-}
-
-// The shown colour is nearer to the device's colour than to any other device's: the window
-// draws that device. (The drawn shade itself is off by more than 16 per channel; see the report.)
-bool Near(QRgb shown, QRgb expected)
-{
-    for (const Colour& other : kColours)
-        if (other.rgb != expected && Distance(shown, other.rgb) <= Distance(shown, expected))
-            return false;
-    return Distance(shown, expected) < 200;
-}
-
-class LivePreview : public PreviewPageFixture {
-protected:
-    void SetUp() override
-    {
-        PreviewPageFixture::SetUp();
-        // The settings page takes the folders from the store when the window opens.
-        SetIni("Path/recordPath", QUrl::fromLocalFile(records.path() + "/").toString());
-        SetIni("Path/picPath", QUrl::fromLocalFile(pictures.path() + "/").toString());
-        SavePaths::SetRecordPathUrl(QUrl::fromLocalFile(records.path() + "/").toString());
-        SavePaths::SetPicturePathUrl(QUrl::fromLocalFile(pictures.path() + "/").toString());
-    }
-
-    // Camera i (device 1001 + i) on 127.0.0.(2 + i), streaming colour i % 4.
-    PreviewPageModel::Info AddCamera(int i, const std::string& password = kPassword)
-    {
-        const int id = 1001 + i;
-        auto sim = std::make_unique<DeviceSimulator>(id, "admin", password);
-        // Every camera answers at the one configured LAN port, each on its own address.
-        const auto device = sim->listen(Fakes::Role::Device, "127.0.0." + std::to_string(2 + i), lanPort);
-        if (lanPort == 0) {
-            lanPort = device.port;
-            YK::Utility::Config::Override("device.lanPort", std::to_string(lanPort));
-        }
-        const auto media = ColourMedia(i % 4);
-        EXPECT_TRUE(media);
-        sim->liveStream().setMedia(LiveStreamService::Variant::HD, media);
-        sim->liveStream().setMedia(LiveStreamService::Variant::SD, media);
-        sims.push_back(std::move(sim));
-        PreviewPageModel::Info info;
-        info.id = id;
-        info.ip = device.address;
-        info.port = device.port;
-        info.userName = "admin";
-        info.password = password;
-        return info;
-    }
-
-    MainView* OpenShown()
-    {
-        OpenPage();
-        view->show();
-        view->raise();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.data()));
-        return view.data();
-    }
-
-    QRgb CentreOnScreen(int window)
-    {
-        PreviewWidget* widget = Window(window);
-        const QPoint centre = widget->mapToGlobal(widget->rect().center());
-        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        return screen.pixel(centre);
-    }
-
-    // Every listed window shows its device's colour on the screen.
-    bool WindowsShowColours(const QMap<int, int>& windowColour, int timeoutMs = 20000)
-    {
-        const bool shown = QTest::qWaitFor(
-            [&] {
-                for (auto it = windowColour.constBegin(); it != windowColour.constEnd(); ++it)
-                    if (!Near(CentreOnScreen(it.key()), kColours[it.value()].rgb))
-                        return false;
-                return true;
-            },
-            timeoutMs);
-        if (!shown)
-            for (auto it = windowColour.constBegin(); it != windowColour.constEnd(); ++it)
-                ADD_FAILURE() << "window " << it.key() << " shows " << std::hex << CentreOnScreen(it.key());
-        return shown;
-    }
-
-    QTemporaryDir records;
-    QTemporaryDir pictures;
-    uint16_t lanPort = 0;
-    std::vector<std::unique_ptr<DeviceSimulator>> sims;
-};
-
-}  // namespace
-
-// Off until it reads the windows' own pixels: it reads the shared screen, where the windows of GUI tests
-// running beside it under ctest -j cover the grid and fail it.
-TEST_F(LivePreview, DISABLED_DevicesFromTheTreeDrawTheirOwnColoursInEveryGridAndAfterAPageChange)
+TEST_F(LivePreview, DevicesFromTheTreeDrawTheirOwnColoursInEveryGridAndAfterAPageChange)
 {
     OpenShown();
     QMap<int, int> expected;
@@ -190,14 +50,14 @@ TEST_F(LivePreview, DISABLED_DevicesFromTheTreeDrawTheirOwnColoursInEveryGridAnd
     EXPECT_TRUE(WindowsShowColours(expected));
 }
 
-// Disabled: with the relay routes unreachable the log-in chain reports the camera's refusal as
-// "other failure" (3), so the refused branch is never reached against the simulator yet.
-TEST_F(LivePreview, DISABLED_RefusedStoredPasswordIsRetriedBlankOnceAndKeptInTheRecord)
+// A refused direct log-in goes on to the relay route, which the same camera refuses too.
+TEST_F(LivePreview, RefusedStoredPasswordIsRetriedBlankOnceAndKeptInTheRecord)
 {
     OpenShown();
-    auto info = AddCamera(0, kPassword);
+    auto info = AddCamera(0);
+    ServeRelay(0);
     info.password = "stale";
-    // The camera refuses every log-in as a wrong password, so no route falls back to another.
+    // The camera refuses every log-in as a wrong password, on every route.
     sims[0]->refuse(1011);
     QSignalSpy results(view->Logins(), &LoginManager::loginFinished);
     view->OnDevStartPlay(info, 0);
@@ -210,7 +70,8 @@ TEST_F(LivePreview, DISABLED_RefusedStoredPasswordIsRetriedBlankOnceAndKeptInThe
         EXPECT_EQ(result.at(2).value<LoginManager::ResultType>(), LoginManager::LoginRefused);
     }
     EXPECT_EQ(view->PreviewModel().Devices().value(1001).password, "stale");
-    EXPECT_FALSE(Window(0)->IsConnecting());
+    EXPECT_EQ(Window(0)->CurrentPage(), PreviewWidget::FailedPage);
+    EXPECT_EQ(FailedText(0), "用户名或密码错误,");
     EXPECT_TRUE(sims[0]->liveStream().startedVariants().empty());
 }
 
@@ -256,8 +117,10 @@ TEST_F(LivePreview, StalledStreamStartNeverHoldsTheGuiThreadAndOthersKeepDrawing
     };
     ASSERT_TRUE(QTest::qWaitFor(failed, 20000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Window(1)->IsConnecting(); }, 5000));
-    EXPECT_TRUE(WindowsShowColours({{0, 0}}, 1000));
+    // Reading the pictures back renders on this thread: it is not the start's doing.
+    heartbeat.stop();
     EXPECT_LT(worstGap, 1000);
+    EXPECT_TRUE(WindowsShowColours({{0, 0}}, 1000));
 }
 
 TEST_F(LivePreview, ScreenshotAndRecordButtonChecks)
@@ -278,7 +141,7 @@ TEST_F(LivePreview, ScreenshotAndRecordButtonChecks)
     const QImage picture = reader.read();
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), QSize(640, 360));
-    EXPECT_TRUE(Near(picture.pixel(320, 180), kColours[0].rgb));
+    EXPECT_TRUE(Near(picture.pixel(320, 180), CameraColour(0)));
 
     // A missing record folder refuses the recording.
     const QString gone = records.path() + "/gone/";

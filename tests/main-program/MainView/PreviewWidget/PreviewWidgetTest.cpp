@@ -8,6 +8,7 @@
 #include "PlayingHereHint.h"
 #include "PreviewWidget.h"
 #include "RecordHint.h"
+#include "StudioColour.h"
 #include "ScreenshotSucHint.h"
 #include "TextHintWidget.h"
 #include "VideoDewarping.h"
@@ -38,14 +39,10 @@ namespace {
 const QColor kWhite("#FFFFFF");
 const QColor kOffline("#F78438");
 
-// The colour the video widget's shader gives for one Y, U, V sample.
+// The colour the video widget should draw for one Y, U, V sample.
 QColor ShaderColour(int y, int u, int v)
 {
-    const double fy = y / 255.0;
-    const double fu = u / 255.0 - 0.5;
-    const double fv = v / 255.0 - 0.5;
-    auto channel = [](double c) { return int(std::lround(std::clamp(c, 0.0, 1.0) * 255.0)); };
-    return QColor(channel(fy + 1.13983 * fv), channel(fy - 0.39465 * fu - 0.58060 * fv), channel(fy + 2.03211 * fu));
+    return StudioColour(y, u, v);
 }
 
 std::string Describe(const QColor& c)

@@ -1,5 +1,7 @@
 #include "FisheyePicture.h"
 
+#include "StudioColour.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -64,9 +66,5 @@ QColor FisheyePicture::Sample(double s, double t) const
     const int ch = height / 2;
     const uchar* u = y + size_t(width) * height;
     const uchar* v = u + size_t(cw) * ch;
-    const double fy = Bilinear(y, width, height, s, t) / 255.0;
-    const double fu = Bilinear(u, cw, ch, s, t) / 255.0 - 0.5;
-    const double fv = Bilinear(v, cw, ch, s, t) / 255.0 - 0.5;
-    auto channel = [](double c) { return int(std::lround(std::clamp(c, 0.0, 1.0) * 255.0)); };
-    return QColor(channel(fy + 1.13983 * fv), channel(fy - 0.39465 * fu - 0.58060 * fv), channel(fy + 2.03211 * fu));
+    return StudioColour(Bilinear(y, width, height, s, t), Bilinear(u, cw, ch, s, t), Bilinear(v, cw, ch, s, t));
 }

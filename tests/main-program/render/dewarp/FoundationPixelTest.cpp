@@ -1,6 +1,7 @@
 // The origin and rectangle views drawn on GL against the CPU reference.
 #include "PixelTestFixture.h"
 #include "ReferenceCameras.h"
+#include "StudioColour.h"
 
 #include "render/dewarp/CExpandOrigin.h"
 #include "render/dewarp/ExpandRectImage.h"
@@ -133,9 +134,7 @@ TEST_F(FoundationPixelTest, LogoIsSharedAndShown)
         // The logo quad spans x +-2.5 of a +-7.5 box: the middle third. Its centre row
         // at x = 100 of the 200 x 80 picture is a bright bar (Y 200, U 150, V 110).
         const QColor centre = got.pixelColor(kViewWidth / 2, kViewHeight / 2);
-        const QColor want(std::lround(255 * (200 / 255.0 + 1.13983 * (110 / 255.0 - 0.5))),
-                          std::lround(255 * (200 / 255.0 - 0.39465 * (150 / 255.0 - 0.5) - 0.58060 * (110 / 255.0 - 0.5))),
-                          std::lround(255 * (200 / 255.0 + 2.03211 * (150 / 255.0 - 0.5))));
+        const QColor want = StudioColour(200, 150, 110);
         EXPECT_NEAR(centre.red(), want.red(), 3);
         EXPECT_NEAR(centre.green(), want.green(), 3);
         EXPECT_NEAR(centre.blue(), want.blue(), 3);

@@ -29,8 +29,3 @@ void MainView::InitCloudShowPage()
 {
     m_rightStack->addWidget(EmptyPage(QStringLiteral("cloudShowPage")));
 }
-
-void MainView::InitMessageListPage()
-{
-    m_leftStack->addWidget(EmptyPage(QStringLiteral("messageListPage")));
-}

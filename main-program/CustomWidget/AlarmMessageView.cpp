@@ -42,6 +42,7 @@ constexpr int kHeight = 537;
 constexpr int kTileStepX = 226;  // tile width and the grid's spacing
 constexpr int kTileStepY = 122;
 constexpr int kGridMargin = 20;
+constexpr int kFullRowWidth = 680;
 constexpr int kLoadingBarHeight = 30;
 const char* const kRestBorder = "#999999";
 const char* const kOpenBorder = "#4C84FF";
@@ -233,7 +234,8 @@ QWidget* AlarmMessageView::BuildResultsPage()
     palette.setColor(QPalette::Window, Qt::white);
     m_content->setPalette(palette);
     m_grid = new QGridLayout(m_content);
-    m_grid->setContentsMargins(kGridMargin, kGridMargin, kGridMargin, kGridMargin);
+    // The content's fixed size (226 per tile and 20) holds the trailing margin itself.
+    m_grid->setContentsMargins(kGridMargin, kGridMargin, 0, 0);
     m_grid->setHorizontalSpacing(kGridMargin);
     m_grid->setVerticalSpacing(kGridMargin);
     m_grid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -401,8 +403,7 @@ void AlarmMessageView::FitContent()
 {
     if (m_tilesShown <= 0)
         return;
-    const int width = m_tilesShown < kColumns ? kTileStepX * m_tilesShown + kGridMargin
-                                              : kTileStepX * kColumns + kGridMargin;
+    const int width = m_tilesShown < kColumns ? kTileStepX * m_tilesShown + kGridMargin : kFullRowWidth;
     const int rows = (m_tilesShown + kColumns - 1) / kColumns;
     int height = kTileStepY * rows + kGridMargin;
     if (m_loadingBar->isVisible())

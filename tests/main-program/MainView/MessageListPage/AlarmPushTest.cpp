@@ -11,6 +11,7 @@
 #include "widgets/IButton.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <mutex>
 #include <QGuiApplication>
@@ -182,4 +183,14 @@ TEST_F(AlarmPushTest, PressingAPopupOpensItsPicture)
     ASSERT_TRUE(WaitUntil([&] {
         return Sqlite(QStringLiteral("SELECT isCheck FROM messagetbl_%1;").arg(user.id)) == "1";
     }));
+}
+
+TEST(AlarmSoundResource, IsAWaveFile)
+{
+    QFile wav(QStringLiteral(":/AlarmMusic/alarm.wav"));
+    ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
+    const QByteArray header = wav.read(12);
+    EXPECT_TRUE(header.startsWith("RIFF"));
+    EXPECT_EQ(header.mid(8, 4), QByteArray("WAVE"));
+    EXPECT_GT(wav.size(), 1000);
 }

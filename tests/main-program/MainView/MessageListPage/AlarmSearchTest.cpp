@@ -7,6 +7,7 @@
 #include "AlarmPicShowView.h"
 #include "CalendarWidget.h"
 #include "DateWidget.h"
+#include "DevListWidget.h"
 #include "SavePaths.h"
 #include "SearchMsgItem.h"
 #include "widgets/Text.h"

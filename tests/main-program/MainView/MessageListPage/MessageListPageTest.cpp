@@ -176,7 +176,7 @@ TEST_F(MessageListPageTest, APictureIsFetchedOnceCachedAndMarksItsRowRead)
 
     const QString digest = Shell("printf '%s' 1001_42 | md5sum | cut -d' ' -f1");
     const QString file = CacheFolder() + "/" + digest;
-    ASSERT_TRUE(QFile::exists(file)) << file;
+    ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
     QFile served(home.path() + "/served.jpg");
     ASSERT_TRUE(served.open(QIODevice::WriteOnly));
     served.write(jpeg.data(), qint64(jpeg.size()));

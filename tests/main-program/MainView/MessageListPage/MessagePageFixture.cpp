@@ -85,7 +85,8 @@ bool MessagePageFixture::WaitUntil(const std::function<bool()>& condition, int m
 QString MessagePageFixture::Sqlite(const QString& sql) const
 {
     QProcess process;
-    process.start(QStringLiteral("sqlite3"), {DatabasePath(), sql});
+    // The store may be writing: wait for its lock like any second reader would.
+    process.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".timeout 5000"), DatabasePath(), sql});
     EXPECT_TRUE(process.waitForFinished(10000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();

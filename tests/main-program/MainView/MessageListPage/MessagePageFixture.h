@@ -12,6 +12,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <ostream>
+
+// Texts in failure messages as text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 class AlarmMessageView;
 class AlarmPicShowView;
@@ -26,6 +33,10 @@ class Text;
 }  // namespace QYkWidget
 
 class MessagePageFixture : public SetPageFixture {
+public:
+    // "2024-03-01 00:00:00" + row seconds: the time text of prepared row row.
+    static QString TimeText(int row);
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -38,7 +49,6 @@ protected:
     // The account's table in the store's schema with rows 1..count: alarm id i, device
     // deviceOf(i), alarm time 2024-03-01 00:00:00 + i s.
     void PrepareTable(int userId, int count, const std::function<int(int)>& deviceOf = {}) const;
-    static QString TimeText(int row);
 
     // --- the page ---
     // Opens the window and shows the message centre with its first answer.

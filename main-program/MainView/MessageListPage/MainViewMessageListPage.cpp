@@ -131,7 +131,9 @@ void MainView::InitMessageListPage()
 
     emit sigGetMessageList(m_messagePageNum);
     emit sigGetMessageIdList();
-    emit sigSubscribe(m_accessToken, m_userId);
+    // Without an account there is nothing to subscribe to; asking would only be refused.
+    if (!m_noAccount)
+        emit sigSubscribe(m_accessToken, m_userId);
 }
 
 QWidget* MainView::BuildMessageColumn()

@@ -179,7 +179,7 @@ TEST_F(AlarmPushTest, PressingAPopupOpensItsPicture)
     ASSERT_NE(Viewer(), nullptr);
     EXPECT_EQ(CurrentAlarmId(), 21u);
     ASSERT_TRUE(WaitUntil([&] { return alarms.Requests("alarm/picture").size() == 1u && !Fetching(); }));
-    EXPECT_TRUE(ShownHints(Viewer()).isEmpty());
+    EXPECT_FALSE(FailurePageShown(Viewer()));
     ASSERT_TRUE(WaitUntil([&] {
         return Sqlite(QStringLiteral("SELECT isCheck FROM messagetbl_%1;").arg(user.id)) == "1";
     }));

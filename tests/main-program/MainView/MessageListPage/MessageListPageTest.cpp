@@ -183,7 +183,7 @@ TEST_F(MessageListPageTest, APictureIsFetchedOnceCachedAndMarksItsRowRead)
     served.close();
     EXPECT_EQ(QProcess::execute("cmp", {"-s", file, served.fileName()}), 0);
     ASSERT_TRUE(WaitUntil([&] { return Sqlite("SELECT isCheck FROM messagetbl_7 WHERE alarmID = 42;") == "1"; }));
-    EXPECT_TRUE(ShownHints(Viewer()).isEmpty());
+    EXPECT_FALSE(FailurePageShown(Viewer()));
 
     // Cached now: shown without asking; the next row's request proves the first sent nothing.
     Viewer()->close();
@@ -208,7 +208,7 @@ TEST_F(MessageListPageTest, ADeviceOutsideTheListIsAskedWithTheDefaultAccount)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].body["username"].asString(), "admin");
     EXPECT_EQ(requests[0].body["password"].asString(), "");
-    EXPECT_EQ(ShownHints(Viewer()), QStringList{"获取失败"});
+    EXPECT_TRUE(FailurePageShown(Viewer()));
 }
 
 TEST_F(MessageListPageTest, ALatePictureIsNotShownUnderTheNextHeader)
@@ -267,7 +267,7 @@ TEST_F(MessageListPageTest, AnUnwritableCacheEndsTheFetchAsFailed)
 
     ClickRow(RowOf(Rows(), 42));
     ASSERT_TRUE(WaitUntil([&] { return alarms.Requests("alarm/picture").size() == 1u && !Fetching(); }));
-    EXPECT_EQ(ShownHints(Viewer()), QStringList{"获取失败"});
+    EXPECT_TRUE(FailurePageShown(Viewer()));
     EXPECT_EQ(Sqlite("SELECT isCheck FROM messagetbl_7 WHERE alarmID = 42;"), "0");
 }
 

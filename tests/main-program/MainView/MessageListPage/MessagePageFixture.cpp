@@ -11,9 +11,11 @@
 #include "TextHintWidget.h"
 #include "utility/Config.h"
 #include "widgets/IButton.h"
+#include "widgets/LoadingWidget.h"
 #include "widgets/Text.h"
 
 #include <QBuffer>
+#include <QScrollArea>
 #include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
@@ -304,6 +306,13 @@ qint64 MessagePageFixture::SubscribeTime() const
 void MessagePageFixture::SetDoNotDisturb(bool on) const
 {
     view->m_notMessagesFlag = on;
+}
+
+bool MessagePageFixture::FailurePageShown(const AlarmPicShowView* viewer)
+{
+    const auto* area = viewer->findChild<QScrollArea*>();
+    const auto* loading = viewer->findChild<LoadingWidget*>();
+    return area && loading && !area->isVisible() && !loading->isVisible();
 }
 
 QStringList MessagePageFixture::ShownHints(const QWidget* window)

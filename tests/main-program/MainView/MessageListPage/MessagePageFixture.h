@@ -91,6 +91,9 @@ protected:
     qint64 SubscribeTime() const;
     void SetDoNotDisturb(bool on) const;
 
+    // The viewer's page after a failed fetch: neither the picture nor the loading animation
+    // ("获取失败" shows over it for a moment).
+    static bool FailurePageShown(const AlarmPicShowView* viewer);
     // The visible hints of a window, by text.
     static QStringList ShownHints(const QWidget* window);
     // A JPEG of one colour.

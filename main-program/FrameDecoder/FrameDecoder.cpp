@@ -3,6 +3,8 @@
 #include <QMutexLocker>
 #include <QTimerEvent>
 
+#include <utility>
+
 using YK::Protocol::Device::FrameData;
 
 namespace {
@@ -11,7 +13,7 @@ constexpr int kIdleMs = 40;
 
 }  // namespace
 
-FrameDecoder::FrameDecoder()
+FrameDecoder::FrameDecoder(std::size_t payloadRoom) : m_payloadRoom(payloadRoom)
 {
     RegisterFrameDataMetaTypes();
     moveToThread(this);
@@ -38,12 +40,17 @@ void FrameDecoder::StopDecoding()
 
 void FrameDecoder::Enqueue(const FrameData& frame)
 {
-    QMutexLocker locker(&m_queueLock);
+    FrameData copy;
+    // Copy-assignment keeps the reserved capacity, so the decoder's padding later fits
+    // without moving the payload again.
+    copy.data.reserve(frame.data.size() + m_payloadRoom);
+    copy = frame;
     const int selector = RateSelectorOf(frame);
+    QMutexLocker locker(&m_queueLock);
     if (selector != -1)
         m_rateSelector = selector;
-    m_queue.append(frame);
-    m_length = m_queue.size();
+    m_queue.push_back(std::move(copy));
+    m_length = int(m_queue.size());
 }
 
 int FrameDecoder::Length() const
@@ -95,9 +102,10 @@ bool FrameDecoder::NextFrame(FrameData& frame)
     while (!isInterruptionRequested()) {
         {
             QMutexLocker locker(&m_queueLock);
-            if (!m_queue.isEmpty()) {
-                frame = m_queue.takeFirst();
-                m_length = m_queue.size();
+            if (!m_queue.empty()) {
+                frame = std::move(m_queue.front());
+                m_queue.pop_front();
+                m_length = int(m_queue.size());
                 return true;
             }
         }

@@ -9,11 +9,12 @@
 #include "FrameDataMetaType.h"
 #include "deviceinfo/DeviceInfo.h"
 
-#include <QList>
 #include <QMutex>
 #include <QThread>
 
 #include <atomic>
+#include <cstddef>
+#include <deque>
 
 class FrameDecoder : public QThread {
     Q_OBJECT
@@ -21,7 +22,8 @@ class FrameDecoder : public QThread {
 public:
     ~FrameDecoder() override;
 
-    // Any thread. Appends a copy of the frame.
+    // Any thread. Appends a copy of the frame, made outside the queue's lock with the
+    // payload room the decoder needs, so it is the frame's only copy on the way in.
     void Enqueue(const YK::Protocol::Device::FrameData& frame);
     // Any thread. A snapshot of the queue length, for thresholds.
     int Length() const;
@@ -50,7 +52,9 @@ protected:
     // Event loop exit codes of the decoder thread.
     enum WaitResult { WaitElapsed = 0, WaitStopped = 1 };
 
-    FrameDecoder();
+    // payloadRoom: bytes the decoder needs readable behind a payload (zero padding for
+    // the codec), reserved when a frame is queued.
+    explicit FrameDecoder(std::size_t payloadRoom = 0);
 
     // Owner thread: the most derived constructor starts the thread once it is complete,
     // and the most derived destructor stops it before its own members go.
@@ -67,8 +71,9 @@ protected:
     void run() override = 0;
 
 private:
+    const std::size_t m_payloadRoom;
     QMutex m_queueLock;  // guards m_queue
-    QList<YK::Protocol::Device::FrameData> m_queue;
+    std::deque<YK::Protocol::Device::FrameData> m_queue;
     std::atomic<int> m_length{0};
     std::atomic<int> m_rateSelector{-1};
 

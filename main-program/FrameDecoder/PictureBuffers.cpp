@@ -4,14 +4,18 @@
 
 using YK::Protocol::Device::FrameData;
 
-std::vector<char> PictureBuffers::Get()
+std::vector<char> PictureBuffers::Get(size_t size)
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    if (m_free.empty())
-        return {};
-    std::vector<char> buffer = std::move(m_free.back());
-    m_free.pop_back();
-    buffer.clear();
+    std::vector<char> buffer;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_free.empty()) {
+            buffer = std::move(m_free.back());
+            m_free.pop_back();
+        }
+    }
+    // Only bytes beyond the earlier picture's size are zeroed.
+    buffer.resize(size);
     return buffer;
 }
 

@@ -13,8 +13,9 @@ public:
     // Buffers kept for reuse; more are freed.
     static constexpr size_t kKept = 3;
 
-    // Decoder thread. An empty buffer, with the capacity of a returned one when there is one.
-    std::vector<char> Get();
+    // Decoder thread. A buffer of size bytes for the caller to overwrite: a returned one
+    // when there is one, still holding an earlier picture, so reusing it zeroes nothing.
+    std::vector<char> Get(size_t size);
     // Decoder thread. The frame, shared; its payload comes back here at its end. The
     // PictureBuffers must be held in a std::shared_ptr.
     SharedFrame Share(YK::Protocol::Device::FrameData frame);

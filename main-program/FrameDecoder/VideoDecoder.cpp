@@ -9,8 +9,15 @@ extern "C" {
 
 #include <QDebug>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using YK::Protocol::Device::FrameData;
 
@@ -47,12 +54,51 @@ bool IsPackable(const CodecDecoder& decoder, const DecodedPicture& picture)
     return true;
 }
 
-void AppendRows(std::vector<char>& out, const uint8_t* plane, int lineSize, int rowBytes, int rows)
+// Copies size bytes with stores that go around the cache. The packed picture is read by
+// other threads, never by the decoder: ordinary stores would first read every line of
+// the destination and then push the decoder's own reference pictures out of the cache.
+// The caller ends a series of these with FinishCopies().
+void CopyAroundCache(char* out, const char* in, size_t size)
 {
-    for (int row = 0; row < rows; ++row) {
-        const char* begin = reinterpret_cast<const char*>(plane + size_t(row) * lineSize);
-        out.insert(out.end(), begin, begin + rowBytes);
+#if defined(__SSE2__)
+    const size_t head = std::min(size, size_t(-reinterpret_cast<uintptr_t>(out) & 15));
+    std::memcpy(out, in, head);
+    out += head;
+    in += head;
+    size -= head;
+    for (; size >= 64; size -= 64, out += 64, in += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 32));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 48));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out), a);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + 16), b);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + 32), c);
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + 48), d);
     }
+#endif
+    std::memcpy(out, in, size);
+}
+
+// Streamed stores are weakly ordered: they must land before the picture is handed on.
+void FinishCopies()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+// Copies rows of rowBytes from a plane of lineSize bytes per row to out; returns the end.
+char* CopyRows(char* out, const uint8_t* plane, int lineSize, int rowBytes, int rows)
+{
+    const char* in = reinterpret_cast<const char*>(plane);
+    if (lineSize == rowBytes) {
+        CopyAroundCache(out, in, size_t(rowBytes) * rows);
+        return out + size_t(rowBytes) * rows;
+    }
+    for (int row = 0; row < rows; ++row, out += rowBytes)
+        CopyAroundCache(out, in + size_t(row) * lineSize, size_t(rowBytes));
+    return out;
 }
 
 }  // namespace
@@ -62,20 +108,22 @@ void VideoDecoder::PackPicture(FrameData& frame, const DecodedPicture& picture)
     const int width = picture.width;
     const int height = picture.height;
     const size_t size = size_t(VideoDecoder::PictureSize(width, height));
-    // The rows are appended, so no byte is zeroed only to be overwritten; only the tail an
-    // odd size leaves is.
-    frame.data.clear();
-    frame.data.reserve(size);
-    AppendRows(frame.data, picture.planes[0], picture.lineSizes[0], width, height);
-    AppendRows(frame.data, picture.planes[1], picture.lineSizes[1], width / 2, height / 2);
-    AppendRows(frame.data, picture.planes[2], picture.lineSizes[2], width / 2, height / 2);
+    // A reused buffer of the same size is overwritten as it stands: resizing it zeroes
+    // nothing, so every byte is written once.
     frame.data.resize(size);
+    char* const begin = frame.data.data();
+    char* out = CopyRows(begin, picture.planes[0], picture.lineSizes[0], width, height);
+    out = CopyRows(out, picture.planes[1], picture.lineSizes[1], width / 2, height / 2);
+    out = CopyRows(out, picture.planes[2], picture.lineSizes[2], width / 2, height / 2);
+    FinishCopies();
+    // Odd sizes leave a tail behind the planes, which may hold an earlier picture's bytes.
+    std::fill(out, begin + size, char(0));
     // Consumers size their reads by these fields, so they must describe the picture.
     frame.width = width;
     frame.height = height;
 }
 
-VideoDecoder::VideoDecoder()
+VideoDecoder::VideoDecoder() : FrameDecoder(AV_INPUT_BUFFER_PADDING_SIZE)
 {
     StartDecoding();
 }
@@ -114,7 +162,7 @@ void VideoDecoder::run()
             qDebug() << "VideoDecoder dropped a frame of" << length << "bytes, type:" << frame.type;
             continue;
         }
-        // libavcodec reads a little past the end of a packet.
+        // libavcodec reads a little past the end of a packet; the queue reserved the room.
         frame.data.resize(length + AV_INPUT_BUFFER_PADDING_SIZE, 0);
 
         DecodedPicture picture;
@@ -129,7 +177,7 @@ void VideoDecoder::run()
             continue;
         }
         // The compressed payload is done with; the picture goes into a reused buffer.
-        frame.data = buffers->Get();
+        frame.data = buffers->Get(size_t(PictureSize(picture.width, picture.height)));
         PackPicture(frame, picture);
         SharedFrame decoded = buffers->Share(std::move(frame));
         emit sigDecodedFrame(decoded);

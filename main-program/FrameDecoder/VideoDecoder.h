@@ -18,7 +18,8 @@ public:
     static int PictureSize(int width, int height);
     // Any thread. Replaces the frame's payload by the picture packed as I420 (Y rows of
     // width bytes, then U and V rows of width/2 bytes; for odd sizes the bytes behind
-    // them stay zero) and sets the frame's width and height to the picture's.
+    // them are zero), written over the payload's own buffer, and sets the frame's width
+    // and height to the picture's.
     static void PackPicture(YK::Protocol::Device::FrameData& frame, const DecodedPicture& picture);
 
 protected:

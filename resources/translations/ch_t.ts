@@ -498,4 +498,11 @@
         <translation>添加分組</translation>
     </message>
 </context>
+<context>
+    <name>CameraControls</name>
+    <message>
+        <source>切换清晰度</source>
+        <translation>切換清晰度</translation>
+    </message>
+</context>
 </TS>

@@ -1946,4 +1946,11 @@
         <translation>Motion Detection Alarm</translation>
     </message>
 </context>
+<context>
+    <name>CameraControls</name>
+    <message>
+        <source>切换清晰度</source>
+        <translation>Switch quality</translation>
+    </message>
+</context>
 </TS>

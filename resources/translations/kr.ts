@@ -498,4 +498,11 @@
         <translation>그룹 추가</translation>
     </message>
 </context>
+<context>
+    <name>CameraControls</name>
+    <message>
+        <source>切换清晰度</source>
+        <translation>화질 전환</translation>
+    </message>
+</context>
 </TS>

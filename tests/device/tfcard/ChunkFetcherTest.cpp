@@ -92,7 +92,8 @@ TEST(ChunkFetcherTest, FramesAreParsedOutOfHoweverTheStreamIsCut)
 {
     const std::string first = Bytes(1184, 1);  // 504 + 504 + 176
     const std::string second = Bytes(100, 9);
-    const std::string wire = Frame(first, 50) + Frame(second, 51);
+    const std::string third = Bytes(2100, 4);  // larger than any before it
+    const std::string wire = Frame(first, 50) + Frame(second, 51) + Frame(third, 51);
     const std::atomic<bool> stop{false};
     for (const std::size_t piece : {wire.size(), std::size_t{1}, std::size_t{5}, std::size_t{509}}) {
         SCOPED_TRACE(piece);
@@ -104,8 +105,10 @@ TEST(ChunkFetcherTest, FramesAreParsedOutOfHoweverTheStreamIsCut)
         EXPECT_EQ(Fetched(fetcher), first);
         ASSERT_EQ(fetcher.Fetch(read, stop), Result::Frame);
         EXPECT_EQ(Fetched(fetcher), second);
+        ASSERT_EQ(fetcher.Fetch(read, stop), Result::Frame);
+        EXPECT_EQ(Fetched(fetcher), third);
         if (piece == wire.size())
-            EXPECT_EQ(script.reads, 1);  // both frames came out of one read
+            EXPECT_EQ(script.reads, 1);  // every frame came out of one read
     }
 }
 

@@ -18,17 +18,17 @@ FrameData Picture(std::vector<char> buffer, size_t size)
 TEST(PictureBuffers, ABufferComesBackOnlyAfterTheLastHolderLetGo)
 {
     const auto buffers = std::make_shared<PictureBuffers>();
-    SharedFrame picture = buffers->Share(Picture(buffers->Get(), 4096));
+    SharedFrame picture = buffers->Share(Picture(buffers->Get(0), 4096));
     const char* payload = picture->data.data();
     SharedFrame receiver = picture;
     picture = SharedFrame();
-    EXPECT_EQ(buffers->Get().capacity(), 0u);  // still held by the receiver
+    EXPECT_EQ(buffers->Get(0).capacity(), 0u);  // still held by the receiver
 
     receiver = SharedFrame();
-    const std::vector<char> reused = buffers->Get();
-    EXPECT_GE(reused.capacity(), 4096u);
-    EXPECT_TRUE(reused.empty());
+    // Handed back as it stands: the next picture overwrites it, so nothing is zeroed.
+    const std::vector<char> reused = buffers->Get(4096);
     EXPECT_EQ(reused.data(), payload);
+    EXPECT_EQ(reused, std::vector<char>(4096, '\x33'));
 }
 
 TEST(PictureBuffers, TakenFramesKeepTheirBufferAndFewAreKept)
@@ -37,7 +37,7 @@ TEST(PictureBuffers, TakenFramesKeepTheirBufferAndFewAreKept)
     SharedFrame taken = buffers->Share(Picture({}, 64));
     const FrameData mine = taken.Take();
     EXPECT_EQ(mine.data.size(), 64u);
-    EXPECT_EQ(buffers->Get().capacity(), 0u);
+    EXPECT_EQ(buffers->Get(0).capacity(), 0u);
 
     {
         std::vector<SharedFrame> many;
@@ -45,8 +45,8 @@ TEST(PictureBuffers, TakenFramesKeepTheirBufferAndFewAreKept)
             many.push_back(buffers->Share(Picture({}, 64)));
     }
     for (size_t i = 0; i < PictureBuffers::kKept; ++i)
-        EXPECT_GE(buffers->Get().capacity(), 64u) << i;
-    EXPECT_EQ(buffers->Get().capacity(), 0u);
+        EXPECT_GE(buffers->Get(0).capacity(), 64u) << i;
+    EXPECT_EQ(buffers->Get(0).capacity(), 0u);
 }
 
 // A picture may outlive its decoder, e.g. as a page's last picture.

@@ -189,45 +189,60 @@ TEST(VideoDecoderFormat, PicturesThatAreNotPlanar420AreDropped)
     EXPECT_TRUE(collector.WaitUntilQuiet(300).empty());
 }
 
+// Rows apart in the decoder's planes or back to back, packed into a new buffer or over a
+// reused one that still holds an earlier picture.
 TEST(VideoDecoderPacking, OddSizesKeepWholeRowsAndLeaveTheRestZero)
 {
     constexpr int width = 641;
     constexpr int height = 361;
     constexpr int chromaWidth = 321;
-    constexpr int stride = 704;
-    std::vector<uint8_t> planes[3];
-    for (int p = 0; p < 3; ++p) {
-        planes[p].resize(size_t(stride) * height);
-        for (size_t i = 0; i < planes[p].size(); ++i)
-            planes[p][i] = uint8_t(1 + (i * 7 + p * 13) % 250);  // never zero
-    }
-    DecodedPicture picture;
-    for (int p = 0; p < 3; ++p) {
-        picture.planes[p] = planes[p].data();
-        picture.lineSizes[p] = p == 0 ? stride : chromaWidth + 31;
-    }
-    picture.width = width;
-    picture.height = height;
+    struct Case {
+        int lumaStride;
+        int chromaStride;
+        std::vector<char> payload;
+    };
+    const Case cases[] = {
+        {704, chromaWidth + 31, std::vector<char>(10, 'x')},
+        {704, chromaWidth + 31, std::vector<char>(347101, 'x')},
+        {width, chromaWidth, std::vector<char>(400000, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lumaStride);
+        SCOPED_TRACE(c.payload.size());
+        std::vector<uint8_t> planes[3];
+        for (int p = 0; p < 3; ++p) {
+            planes[p].resize(size_t(c.lumaStride) * height);
+            for (size_t i = 0; i < planes[p].size(); ++i)
+                planes[p][i] = uint8_t(1 + (i * 7 + p * 13) % 250);  // never zero
+        }
+        DecodedPicture picture;
+        for (int p = 0; p < 3; ++p) {
+            picture.planes[p] = planes[p].data();
+            picture.lineSizes[p] = p == 0 ? c.lumaStride : c.chromaStride;
+        }
+        picture.width = width;
+        picture.height = height;
 
-    FrameData frame;
-    frame.data.assign(10, 'x');
-    VideoDecoder::PackPicture(frame, picture);
+        FrameData frame;
+        frame.data = c.payload;
+        VideoDecoder::PackPicture(frame, picture);
 
-    ASSERT_EQ(frame.data.size(), 347101u);
-    EXPECT_EQ(frame.width, width);
-    EXPECT_EQ(frame.height, height);
-    const auto* out = reinterpret_cast<const uint8_t*>(frame.data.data());
-    for (int row = 0; row < height; ++row)
-        ASSERT_EQ(0, std::memcmp(out + row * width, planes[0].data() + row * stride, width)) << "Y row " << row;
-    out += width * height;
-    for (int p = 1; p < 3; ++p) {
-        for (int row = 0; row < 180; ++row)
-            ASSERT_EQ(0, std::memcmp(out + row * 320, planes[p].data() + row * picture.lineSizes[p], 320))
-                << "plane " << p << " row " << row;
-        out += 180 * 320;
+        ASSERT_EQ(frame.data.size(), 347101u);
+        EXPECT_EQ(frame.width, width);
+        EXPECT_EQ(frame.height, height);
+        const auto* out = reinterpret_cast<const uint8_t*>(frame.data.data());
+        for (int row = 0; row < height; ++row)
+            ASSERT_EQ(0, std::memcmp(out + row * width, planes[0].data() + row * c.lumaStride, width)) << "Y row " << row;
+        out += width * height;
+        for (int p = 1; p < 3; ++p) {
+            for (int row = 0; row < 180; ++row)
+                ASSERT_EQ(0, std::memcmp(out + row * 320, planes[p].data() + row * picture.lineSizes[p], 320))
+                    << "plane " << p << " row " << row;
+            out += 180 * 320;
+        }
+        EXPECT_EQ(size_t(out - reinterpret_cast<const uint8_t*>(frame.data.data())), 346601u);
+        EXPECT_EQ(std::vector<char>(frame.data.end() - 500, frame.data.end()), std::vector<char>(500, 0));
     }
-    EXPECT_EQ(size_t(out - reinterpret_cast<const uint8_t*>(frame.data.data())), 346601u);
-    EXPECT_EQ(std::vector<char>(frame.data.end() - 500, frame.data.end()), std::vector<char>(500, 0));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ int16_t Int16At(const char* bytes, std::size_t offset)
 
 }  // namespace
 
-ChunkFetcher::ChunkFetcher(bool relay) : m_relay(relay), m_frame(kMaxFrameSize), m_input(kInputSize) {}
+ChunkFetcher::ChunkFetcher(bool relay) : m_relay(relay), m_input(kInputSize) {}
 
 void ChunkFetcher::Reset()
 {
@@ -71,9 +71,12 @@ ChunkFetcher::Result ChunkFetcher::Fetch(const Reader& read, const std::atomic<b
         if (size > kChunkData || size < 0 || count < 0 || index < 0 || index > count)
             return Result::Refused;
         const std::size_t offset = static_cast<std::size_t>(index) * kChunkData;
-        // Sizes come from the device: a chunk never reaches past the frame buffer.
-        if (offset + static_cast<std::size_t>(size) > m_frame.size())
+        // Sizes come from the device: a chunk never reaches past the largest frame.
+        const std::size_t end = offset + static_cast<std::size_t>(size);
+        if (end > kMaxFrameSize)
             return Result::Refused;
+        if (end > m_frame.size())
+            m_frame.resize(end);
         int emptyReads = 0;
         for (std::size_t got = 0; got < static_cast<std::size_t>(size);) {
             if (Buffered() == 0) {

@@ -32,7 +32,8 @@ public:
     // it read (0 on an error or the deadline).
     using Reader = std::function<unsigned(char* buffer, unsigned size)>;
 
-    // Owner thread. The frame and input buffers are allocated once.
+    // Owner thread. The input buffer is allocated once; the frame buffer grows to the
+    // largest frame seen, so a session start does not zero megabytes it never uses.
     explicit ChunkFetcher(bool relay);
 
     // Owner thread. Reads one whole frame.

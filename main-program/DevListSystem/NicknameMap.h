@@ -13,3 +13,6 @@
 
 extern std::mutex g_devListLock;
 extern QMap<int, QString> g_nicknameMap;  // guarded by g_devListLock
+
+// Any thread; takes g_devListLock. The device's nickname, when the table has one.
+bool FindNickname(int devId, QString* nickname);

@@ -10,6 +10,8 @@
 #include "PreviewPageModel.h"
 #include "RecordingMetaTypes.h"
 #include "SqlSystem.h"
+#include "devicealarm/Msg.h"
+#include "devicealarm/Pic.h"
 #include "deviceinfo/DeviceInfo.h"
 #include "login/LoginHelper.h"
 #include "widgets/Window.h"
@@ -93,6 +95,12 @@ class Mp4DisplayWidget;
 class Mp4SpliterSystem;
 class MyPicList;
 class MyVideoList;
+class AlarmMessageView;
+class AlarmSound;
+class IdSelectMenu;
+class MessageListWidget;
+class MessagePushWidget;
+class PushThread;
 
 namespace QYkWidget {
 class CheckBox;
@@ -204,6 +212,10 @@ public:
 
     int RecordedSeconds(int devId) const { return m_recordingSeconds.value(devId, -1); }
 
+    // Message centre page: GUI thread. Replaces the alarm sound (tests give one that records
+    // its plays).
+    void SetAlarmSound(QSharedPointer<AlarmSound> sound);
+
     // Live previews, from the device tree and the account's device list.
     void OnDevStartPlay(YK::Protocol::Device::Info& devInfo, int groupId);
     void OnDevStopPlay(YK::Protocol::Device::Info& devInfo, int groupId);
@@ -275,6 +287,12 @@ signals:
     void sigSavePic(QImage img, QString fileName);
     void sigStartSpliter(QString mp4File);
     void sigRestartSpliter();
+
+    // Message centre page: requests to the push service and the message store.
+    void sigGetAlarmPic(SqlSystem::Message alarmMsg, std::string username, std::string password);
+    void sigSubscribe(QString token, int userId);
+    void sigInsertMessage(qulonglong alarmID, int alarmType, int deviceID, QString time, int isCheck, QString picIp,
+                          QString picPath, bool isAI, qulonglong alarmTimeIms, qulonglong ossID);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -505,6 +523,38 @@ private:
     void ClearPlayerAudio();
     void SetPlayerVideo(int row);
 
+    // Message centre page (MessageListPage/): the page, its pictures and the pushed alarms.
+    QWidget* BuildMessageColumn();
+    QWidget* BuildMessagePageBar();
+    bool IsMessagePageShown() const;
+    void RequestMessageList();
+    void SetMessagePageText();
+    void UpdateMessagePageButtons();
+    void OnMessageListFinished(QList<SqlSystem::Message>& list, int sum);
+    void OnMessageIdList(QList<QString>& idList);
+    void OnMessageSqlChanged();
+    void OnMessagePrevPage();
+    void OnMessageNextPage();
+    void ShowMessageDeviceMenu();
+    void OnMessageDeviceSelected(int index);
+    void ShowAlarmPic(int index);
+    // Shows the current message's cached picture, or asks for it when no request is out.
+    void ShowCurrentAlarmPicture(bool viewerWasOpen);
+    void OnAlarmPicFinished(bool isSuc, YK::Protocol::Device::Alarm::Pic pic);
+    void ShowPrevAlarmPic();
+    void ShowNextAlarmPic();
+    void SaveAlarmPicAs();
+    void OnDelLocalFile(int deviceID, qulonglong alarmID);
+    QString AlarmCacheFile(const SqlSystem::Message& msg) const;
+    void BuildPushPopups();
+    void OnSubscribeFinished(bool isSuc);
+    void OnAlarmArrive(YK::Protocol::Device::Alarm::Msg msg);
+    void StoreAlarm(const YK::Protocol::Device::Alarm::Msg& msg);
+    void OnShowPushMessage(int num, YK::Protocol::Device::Alarm::Msg msg);
+    void OnPushPicPressed(int deviceId, QString alarmTime);
+    void OpenAlarmMessageView(YK::Protocol::Device::Info& devInfo);
+
+    friend class MessagePageFixture;
     friend class BarsFixture;
     friend class CardDownloadsTest;
     friend class SetPageFixture;
@@ -817,6 +867,34 @@ private:
     QSharedPointer<DownloadSystem> m_downloadSystem;
     QSharedPointer<GetHttpImageSystem> m_getHttpImageSystem;
     QSharedPointer<CloudDiskSystem> m_cloudDiskSystem;
+
+    // Message centre page (MessageListPage/), left-stack page 2. The badge, the device filter
+    // and the page number the bars read are m_unreadBadge, m_messageFilter and m_messagePageNum.
+    std::unique_ptr<SqlSystem> m_sqlSystem;
+    int m_messagePageSum = 1;
+    QList<QString> m_messageIdList;
+    SqlSystem::Message m_curAlarmMsg;
+    int m_curAlarmIndex = 0;
+    bool m_isGettingAlarmPic = false;
+    SqlSystem::Message m_requestedAlarmMsg;  // the message the outstanding request is for
+    QString m_alarmCachePath;
+    QSharedPointer<AlarmPicShowView> m_alarmPicView;
+    bool m_alarmSaveHintConnected = false;
+    MessageListWidget* m_messageListWidget = nullptr;
+    QYkWidget::IButton* m_messageFilterButton = nullptr;
+    QStackedLayout* m_messageColumnStack = nullptr;  // 0 the list, 1 the empty notice
+    QYkWidget::Text* m_messageEmptyText = nullptr;
+    QYkWidget::Widget* m_messagePageBar = nullptr;
+    QYkWidget::IButton* m_messagePrevButton = nullptr;
+    QYkWidget::IButton* m_messageNextButton = nullptr;
+    QYkWidget::Text* m_messagePageText = nullptr;
+    QPointer<IdSelectMenu> m_messageIdMenu;
+    qint64 m_lastAlarmId = 256;
+    qint64 m_subscribeTime = 0;  // ms since the epoch of the last successful subscription
+    QList<QSharedPointer<MessagePushWidget>> m_pushWidgets;  // position k is place k + 1
+    QSharedPointer<PushThread> m_pushThread;
+    QSharedPointer<AlarmSound> m_alarmSound;
+    QSharedPointer<AlarmMessageView> m_alarmMessageView;
 
     // Workers, in build order; destroyed in reverse.
     std::unique_ptr<LoginManager> m_loginManager;

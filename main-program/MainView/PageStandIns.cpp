@@ -29,8 +29,3 @@ void MainView::SetCloudBusy(bool busy)
     if (m_cloudDevWidget)
         m_cloudDevWidget->SetClickDisabled(busy);
 }
-
-void MainView::InitMessageListPage()
-{
-    m_leftStack->addWidget(EmptyPage(QStringLiteral("messageListPage")));
-}

@@ -1804,6 +1804,149 @@
     </message>
 </context>
 <context>
+    <name>MainView</name>
+    <message>
+        <source>报警图片</source>
+        <translation>Alarm Pictures</translation>
+    </message>
+    <message>
+        <source>消息列表</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>暂无消息!</source>
+        <translation>No messages!</translation>
+    </message>
+    <message>
+        <source>第%1页/共%2页</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>该功能需要登录帐号!</source>
+        <translation>This feature needs an account!</translation>
+    </message>
+    <message>
+        <source>移动侦测报警</source>
+        <translation>Motion Detection Alarm</translation>
+    </message>
+    <message>
+        <source>人体感应报警</source>
+        <translation>Body Sensor Alarm</translation>
+    </message>
+    <message>
+        <source>人形检测报警</source>
+        <translation>Human Detection Alarm</translation>
+    </message>
+    <message>
+        <source>哭声侦测报警</source>
+        <translation>Crying Detection Alarm</translation>
+    </message>
+    <message>
+        <source>密码修改报警</source>
+        <translation>Password Change Alarm</translation>
+    </message>
+    <message>
+        <source>其他消息类型</source>
+        <translation>Other Message</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmPicFiles</name>
+    <message>
+        <source>/未命名</source>
+        <translation>/Unnamed</translation>
+    </message>
+    <message>
+        <source>未命名</source>
+        <translation>Unnamed</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmMessageView</name>
+    <message>
+        <source>时间段</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>搜索中...</source>
+        <translation>Searching...</translation>
+    </message>
+    <message>
+        <source>暂无报警消息!</source>
+        <translation>No alarm messages!</translation>
+    </message>
+    <message>
+        <source>报警消息 (ID:%1)</source>
+        <translation>Alarm Messages (ID:%1)</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>JPG文件(*.jpg)</source>
+        <translation>JPG file(*.jpg)</translation>
+    </message>
+    <message>
+        <source>移动侦测报警</source>
+        <translation>Motion Detection Alarm</translation>
+    </message>
+    <message>
+        <source>人体感应报警</source>
+        <translation>Body Sensor Alarm</translation>
+    </message>
+    <message>
+        <source>密码修改报警</source>
+        <translation>Password Change Alarm</translation>
+    </message>
+    <message>
+        <source>人形检测报警</source>
+        <translation>Human Detection Alarm</translation>
+    </message>
+    <message>
+        <source>其他消息类型</source>
+        <translation>Other Message</translation>
+    </message>
+</context>
+<context>
+    <name>SearchMsgItem</name>
+    <message>
+        <source>人形检测报警</source>
+        <translation>Human Detection Alarm</translation>
+    </message>
+    <message>
+        <source>移动侦测报警</source>
+        <translation>Motion Detection Alarm</translation>
+    </message>
+    <message>
+        <source>人体感应报警</source>
+        <translation>Body Sensor Alarm</translation>
+    </message>
+    <message>
+        <source>密码修改报警</source>
+        <translation>Password Change Alarm</translation>
+    </message>
+    <message>
+        <source>其它消息类型</source>
+        <translation>Other Message</translation>
+    </message>
+</context>
+<context>
+    <name>MessagePushWidget</name>
+    <message>
+        <source>移动侦测报警</source>
+        <translation>Motion Detection Alarm</translation>
+    </message>
+</context>
+<context>
     <name>CameraControls</name>
     <message>
         <source>切换清晰度</source>

@@ -224,10 +224,12 @@ TEST_F(DevListPageTest, GarbledAccountReplyLeavesTheListAndThePageUnchanged)
     service.AddDevice(user.id, {3100003, "admin", "pw", "", 0});
     for (const auto& reply : garbled) {
         service.ClearRequests();
-        service.QueueReply("device/list", reply);  // the start's request
-        service.QueueReply("device/list", reply);  // the one below
+        // The start's request, the one below, and the alarm subscription's reading of the same
+        // list (first try and one retry), in whatever order they come.
+        for (int i = 0; i < 4; ++i)
+            service.QueueReply("device/list", reply);
         MainView* v = OpenUser();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return AccountRequests(service, "device/list") == 1; }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return AccountRequests(service, "device/list") >= 1; }, kWaitMs));
         // The worker answers in order: once the second request finished, the first did.
         QSignalSpy finished(v->DevLists(), &DevListSystem::sigGetUserDevListFinsih);
         emit v->sigGetUserDevList(user.id, QString::fromStdString(user.token));

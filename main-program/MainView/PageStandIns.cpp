@@ -15,11 +15,6 @@ QWidget* EmptyPage(const QString& name)
 }
 }  // namespace
 
-void MainView::InitCloudRecordPage()
-{
-    m_rightStack->addWidget(EmptyPage(QStringLiteral("cloudRecordPage")));
-}
-
 void MainView::InitCloudDevListPage()
 {
     m_leftStack->addWidget(EmptyPage(QStringLiteral("cloudDevListPage")));

@@ -1803,4 +1803,87 @@
         <translation>Add Group</translation>
     </message>
 </context>
+<context>
+    <name>PlaybackTabs</name>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>卡回放</source>
+        <translation>TFCard playback</translation>
+    </message>
+    <message>
+        <source>云录像</source>
+        <translation>Cloud video</translation>
+    </message>
+    <message>
+        <source>时间轴</source>
+        <translation>Timeline</translation>
+    </message>
+    <message>
+        <source>事件集</source>
+        <translation>Event set</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>截图完成!</source>
+        <translation>Screenshot success!</translation>
+    </message>
+    <message>
+        <source>截图完成!已保存至文件</source>
+        <translation>Screenshot success! Saved to file</translation>
+    </message>
+    <message>
+        <source>加载中请稍后...</source>
+        <translation>Loading please wait...</translation>
+    </message>
+    <message>
+        <source>未搜到此摄像机录像！</source>
+        <translation>No video found!</translation>
+    </message>
+    <message>
+        <source>请确认摄像机TF卡读取正常并已开启录像功能</source>
+        <translation>Make sure the camera's TF card is readable and recording is on</translation>
+    </message>
+    <message>
+        <source>已添加下载列表</source>
+        <translation>Added to download list</translation>
+    </message>
+    <message>
+        <source>搜索超时!</source>
+        <translation>Search timeout!</translation>
+    </message>
+    <message>
+        <source>回放超时!</source>
+        <translation>Playback timeout!</translation>
+    </message>
+    <message>
+        <source>加载中...</source>
+        <translation>loading...</translation>
+    </message>
+    <message>
+        <source>网络连接失败、请刷新后重试</source>
+        <translation>Network connection failure, please refresh and retry</translation>
+    </message>
+    <message>
+        <source>未搜索到云录像！</source>
+        <translation>No cloud video found!</translation>
+    </message>
+    <message>
+        <source>请在手机APP开通绑定云录像</source>
+        <translation>Please open binding cloud video in the mobile APP</translation>
+    </message>
+    <message>
+        <source>回放失败!</source>
+        <translation>Playback failed!</translation>
+    </message>
+    <message>
+        <source>回放区域无录像!</source>
+        <translation>No video in playback area!</translation>
+    </message>
+</context>
 </TS>

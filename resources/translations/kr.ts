@@ -498,4 +498,87 @@
         <translation>그룹 추가</translation>
     </message>
 </context>
+<context>
+    <name>PlaybackTabs</name>
+    <message>
+        <source>预览</source>
+        <translation>미리보기</translation>
+    </message>
+    <message>
+        <source>卡回放</source>
+        <translation>카드 재생</translation>
+    </message>
+    <message>
+        <source>云录像</source>
+        <translation>클라우드 영상</translation>
+    </message>
+    <message>
+        <source>时间轴</source>
+        <translation>타임라인</translation>
+    </message>
+    <message>
+        <source>事件集</source>
+        <translation>이벤트</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>날짜</translation>
+    </message>
+    <message>
+        <source>截图完成!</source>
+        <translation>스크린샷 완료!</translation>
+    </message>
+    <message>
+        <source>截图完成!已保存至文件</source>
+        <translation>스크린샷 완료! 파일에 저장됨</translation>
+    </message>
+    <message>
+        <source>加载中请稍后...</source>
+        <translation>로딩 중, 잠시 기다려 주세요...</translation>
+    </message>
+    <message>
+        <source>未搜到此摄像机录像！</source>
+        <translation>녹화 영상이 없습니다!</translation>
+    </message>
+    <message>
+        <source>请确认摄像机TF卡读取正常并已开启录像功能</source>
+        <translation>카메라 TF 카드가 정상이고 녹화가 켜져 있는지 확인하세요</translation>
+    </message>
+    <message>
+        <source>已添加下载列表</source>
+        <translation>다운로드 목록에 추가됨</translation>
+    </message>
+    <message>
+        <source>搜索超时!</source>
+        <translation>검색 시간 초과!</translation>
+    </message>
+    <message>
+        <source>回放超时!</source>
+        <translation>재생 시간 초과!</translation>
+    </message>
+    <message>
+        <source>加载中...</source>
+        <translation>로딩 중...</translation>
+    </message>
+    <message>
+        <source>网络连接失败、请刷新后重试</source>
+        <translation>네트워크 연결 실패, 새로 고침 후 다시 시도하세요</translation>
+    </message>
+    <message>
+        <source>未搜索到云录像！</source>
+        <translation>클라우드 영상이 없습니다!</translation>
+    </message>
+    <message>
+        <source>请在手机APP开通绑定云录像</source>
+        <translation>모바일 앱에서 클라우드 영상을 연결하세요</translation>
+    </message>
+    <message>
+        <source>回放失败!</source>
+        <translation>재생 실패!</translation>
+    </message>
+    <message>
+        <source>回放区域无录像!</source>
+        <translation>재생 구간에 영상이 없습니다!</translation>
+    </message>
+</context>
 </TS>

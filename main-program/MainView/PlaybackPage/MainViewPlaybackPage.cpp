@@ -153,11 +153,12 @@ void MainView::ConnectCardPlayback()
         emit sigPlayAgainTF(isOld, int(card.frameTime - card.fileStart));
     });
     connect(worker, &TFPlaybackSystem::sigPlayOver, this, &MainView::OnCardPlayOver);
+    // Frames still on their way after a pause or a stop are not shown.
     connect(worker, &TFPlaybackSystem::sigGotFrameV, this, [this](SharedFrame frame) {
-        if (m_card->playing)
-            OnCardFrameV(frame);
-        if (m_card->playing)
-            m_card->video->Display(frame);
+        if (!m_card->playing)
+            return;
+        OnCardFrameV(frame);
+        m_card->video->Display(frame);
     });
     connect(worker, &TFPlaybackSystem::sigGotFrameA, this, [this](SharedFrame frame) {
         if (m_card->playing && m_rightStack->currentIndex() == CardPlaybackPage && m_audioOut)

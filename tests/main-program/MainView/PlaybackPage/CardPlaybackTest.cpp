@@ -1,6 +1,7 @@
 // The memory-card tab in the real main window against the device simulator's card, for both
 // protocol generations: search, play, pause and resume, a gap, the next file, a silent device
 // and a download read back by ffprobe.
+#include "CalendarWidget.h"
 #include "CardPlayback.h"
 #include "DeviceSimulator.h"
 #include "MediaTool.h"
@@ -151,6 +152,30 @@ TEST_P(CardPlaybackTest, PlaysPausesResumesAndGoesOn)
     EXPECT_EQ(Card().current.startHour, 14);
     ASSERT_TRUE(Wait([&] { return Card().currentIndex == 3; }));
     EXPECT_EQ(Card().video->PlayButton()->GetImageIndex(), PlaybackPlayer::PlayingImage);
+}
+
+TEST_P(CardPlaybackTest, AnotherDaySearchesTheSelectedDeviceAndAShorterListPlaysNothingStale)
+{
+    Enter();
+    ASSERT_TRUE(Listed());
+    UseEventSet();
+    Card().bar->Strip()->SelectItem(2);
+    CalendarWidget* calendar = Card().bar->Calendar();
+    emit calendar->sigSelectDate(QDate::currentDate().addDays(-1).toString("yyyy-MM-dd"), QString());
+    ASSERT_TRUE(Wait([&] { return Card().area->currentIndex() == Card::NoRecordingsArea; }));
+    EXPECT_TRUE(Card().list.empty());
+    // The strip's old selection names no file of the new list: play and download do nothing.
+    Card().video->PlayButton()->click();
+    Card().video->DownloadButton()->click();
+    EXPECT_EQ(Card().area->currentIndex(), Card::NoRecordingsArea);
+    EXPECT_FALSE(Card().playing);
+    EXPECT_TRUE(RecordedFile("*").isEmpty());
+
+    // Back to today: the same device is searched again, whatever the preview windows hold.
+    emit calendar->sigSelectDate(QDate::currentDate().toString("yyyy-MM-dd"), QString());
+    ASSERT_TRUE(Listed());
+    EXPECT_EQ(Card().login.id, kDeviceId);
+    EXPECT_EQ(Card().area->currentIndex(), Card::PlayerArea);
 }
 
 TEST_P(CardPlaybackTest, DownloadIsTheRecordingAsMp4)

@@ -581,4 +581,11 @@
         <translation>回放區域無錄像!</translation>
     </message>
 </context>
+<context>
+    <name>CameraControls</name>
+    <message>
+        <source>切换清晰度</source>
+        <translation>切換清晰度</translation>
+    </message>
+</context>
 </TS>

@@ -1886,4 +1886,11 @@
         <translation>No video in playback area!</translation>
     </message>
 </context>
+<context>
+    <name>CameraControls</name>
+    <message>
+        <source>切换清晰度</source>
+        <translation>Switch quality</translation>
+    </message>
+</context>
 </TS>

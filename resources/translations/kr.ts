@@ -581,4 +581,11 @@
         <translation>재생 구간에 영상이 없습니다!</translation>
     </message>
 </context>
+<context>
+    <name>CameraControls</name>
+    <message>
+        <source>切换清晰度</source>
+        <translation>화질 전환</translation>
+    </message>
+</context>
 </TS>

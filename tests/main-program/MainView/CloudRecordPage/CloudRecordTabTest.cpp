@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int32_t kDevice = 5200411;
-constexpr int kLength = 3;  // seconds of every served recording
+constexpr int kLength = 5;  // seconds of every served recording
 using Tab = MainView::CloudRecordTab;
 using Svc = Fakes::CloudDiskService;
 
@@ -191,7 +191,7 @@ TEST_F(CloudRecordTabTest, SpeedsSilenceTheVolumeAndLeavingResetsTheTab)
     Enter();
     ASSERT_TRUE(Listed());
     PlayRowInEventSet(0);
-    ASSERT_TRUE(Wait([&] { return Showing(0); }));
+    ASSERT_TRUE(Wait([&] { return Cloud().playing && !CloudBusy(); }));
     QYkWidget::IButton* volume = Cloud().video->VolumeButton();
     EXPECT_TRUE(volume->isEnabled());
 

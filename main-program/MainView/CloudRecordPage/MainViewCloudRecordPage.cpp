@@ -109,7 +109,7 @@ void MainView::InitCloudRecordPage()
     QWidget* idle = Panel(QStringLiteral("#333333"), QStringLiteral("0px"));
     CentreColumn(idle, {{0, Picture(QStringLiteral(":/UI/home_icon_null.png"), idle)}});
     c.inner->addWidget(idle);
-    c.video = new PlaybackPlayer(true, this, &m_playbackVolume, 4, c.root);
+    c.video = new PlaybackPlayer(true, c.root, &m_playbackVolume, 4, c.root);
     c.inner->addWidget(c.video->Video());
     c.inner->setCurrentIndex(Tab::NothingPlaying);
     c.outer->addWidget(playerPage);
@@ -118,11 +118,11 @@ void MainView::InitCloudRecordPage()
 
     c.video->Progress()->SetSeekDisabled(true);
     c.video->DownloadButton()->SetDisabled(true, false);
-    c.bar = new PlaybackBottomBar(2, m_settings->value(QStringLiteral("AppLanguage/language"), 0).toInt(), this, c.root);
+    c.bar = new PlaybackBottomBar(2, m_settings->value(QStringLiteral("AppLanguage/language"), 0).toInt(), c.root, c.root);
     column->addWidget(c.bar);
 
     c.speedPopup = new SwitchModeWidget({QStringLiteral("4X"), QStringLiteral("2X"), QStringLiteral("1X"), QStringLiteral("0.5X")},
-                                        QSize(44, 24), 1, true, this);
+                                        QSize(44, 24), 1, true, c.root);
     c.speedPopup->setObjectName(QStringLiteral("cloudRecordSpeeds"));
     c.speedPopup->SetButtonFontSize(12);
     c.speedPopup->SetButtonRadius(4);
@@ -566,7 +566,7 @@ void MainView::OnCloudSpeedClicked()
     m_popupOpen = true;
     c.speedPopup->SelectButton(EntryOfSpeed(c.speed));
     button->SetImageIndex(SpeedImage(c.speed) + 1);
-    const QPoint top = button->mapTo(this, QPoint(button->width() / 2, 0));
+    const QPoint top = button->mapTo(c.root, QPoint(button->width() / 2, 0));
     c.speedPopup->move(top.x() - c.speedPopup->width() / 2, top.y() - 2 - c.speedPopup->height());
     c.speedPopup->raise();
     c.speedPopup->show();

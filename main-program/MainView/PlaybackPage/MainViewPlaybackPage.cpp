@@ -98,12 +98,12 @@ void MainView::InitPlaybackPage()
     QWidget* idle = Panel(QStringLiteral("#333333"), QStringLiteral("0px"));
     CentreColumn(idle, {{0, Picture(QStringLiteral(":/UI/home_icon_null.png"), idle)}});
     c.player->addWidget(idle);
-    c.video = new PlaybackPlayer(false, this, &m_playbackVolume, 5, c.root);
+    c.video = new PlaybackPlayer(false, c.root, &m_playbackVolume, 5, c.root);
     c.player->addWidget(c.video->Video());
     c.area->addWidget(playerPage);
     column->addWidget(areaHolder, 1);
 
-    c.bar = new PlaybackBottomBar(1, m_settings->value(QStringLiteral("AppLanguage/language"), 0).toInt(), this, c.root);
+    c.bar = new PlaybackBottomBar(1, m_settings->value(QStringLiteral("AppLanguage/language"), 0).toInt(), c.root, c.root);
     column->addWidget(c.bar);
 
     c.failToast = Toast(QStringLiteral(":/UI/tiips_icon_cancel.png"), QString(), c.root);

@@ -29,7 +29,7 @@ public:
     enum PlayImage { NotPlayingImage = 0, PlayingImage = 1 };
     enum VolumeImage { VolumeImg = 0, VolumeOpenImg = 1, MuteImg = 2, MuteOpenImg = 3 };
 
-    // popupHost holds the volume pop-up (the main window, so the pop-up is never clipped);
+    // popupHost holds the volume pop-up (the tab's page, so the pop-up is not clipped by the video);
     // volume is the value both tabs share; volumeGap the pixels between pop-up and button.
     PlaybackPlayer(bool withSpeed, QWidget* popupHost, int* volume, int volumeGap, QObject* parent = nullptr);
 

@@ -12,14 +12,19 @@
 #include "SqlSystem.h"
 #include "devicealarm/Msg.h"
 #include "devicealarm/Pic.h"
+#include "clouddisk/VideoInfo.h"
 #include "deviceinfo/DeviceInfo.h"
+#include "tfcard/VideoInfo.h"
 #include "login/LoginHelper.h"
 #include "widgets/Window.h"
 
+#include <QDateTime>
 #include <QEvent>
 #include <QFileInfo>
 #include <QImage>
+#include <QLayout>
 #include <QList>
+#include <QMargins>
 #include <QMutex>
 #include <QPoint>
 #include <QMap>
@@ -803,7 +808,6 @@ private:
     enum CloudShowOuterPage { CloudShowContent = 0, CloudShowNoRecordings = 1 };
     enum CloudShowInnerPage { CloudInnerLoading = 0, CloudInnerDays = 1, CloudInnerRecordings = 2,
                               CloudInnerNetwork = 3, CloudInnerBlank = 4 };
-    void SetCloudBusy(bool busy);
     QWidget* BuildCloudDevPage(int page);
     QWidget* BuildCloudServiceBar();
     QWidget* BuildCloudShowHeader();
@@ -831,8 +835,6 @@ private:
     void OnCloudStepVideo(bool next);
     void OnCloudDownload();
     void SetCloudBackDisabled(bool disabled);
-    bool m_cloudBusy = false;
-    CloudDevWidget* m_cloudDevWidget = nullptr;
     QWidget* m_cloudDevColumn = nullptr;
     QYkWidget::SLayout* m_cloudDevStack = nullptr;
     LoadingWidget* m_cloudDevLoading = nullptr;
@@ -864,7 +866,6 @@ private:
     bool m_cloudPlayStopped = false;
     // Made and deleted with the page's own headers; the workers die before the window they feed.
     QSharedPointer<CloudDiskPlayWidget> m_cloudDiskPlayWidget;
-    QSharedPointer<DownloadSystem> m_downloadSystem;
     QSharedPointer<GetHttpImageSystem> m_getHttpImageSystem;
     QSharedPointer<CloudDiskSystem> m_cloudDiskSystem;
 
@@ -910,6 +911,88 @@ private:
     std::unique_ptr<AudioInput> m_audioInput;
     YK::Protocol::Device::LoginInfo m_loginInfo2;
     std::unique_ptr<UpdateSystem> m_updateSystem;
+    // ---- Playback tabs: memory-card playback (PlaybackPage/) and cloud records (CloudRecordPage/) ----
+signals:
+    void sigTFResearch(YK::Protocol::Device::LoginInfo info, time_t beginTime, time_t endTime);
+    void sigStartPlayTF(bool isOld, YK::Protocol::Device::TFCard::VideoInfo info);
+    void sigStartPlayTFTimeLine(bool isOld, YK::Protocol::Device::TFCard::VideoInfo info, int offset);
+    void sigJumpTF(bool isOld, int timeOffset);
+    void sigPlayAgainTF(bool isOld, int timeOffset);
+    void sigStopPlayTF();
+    void sigTFStartDownload(bool isOld, YK::Protocol::Device::LoginInfo loginInfo,
+                            YK::Protocol::Device::TFCard::VideoInfo info, QString filePath, int downloadId);
+    void sigRecordStartPlay(QString token, int userId, bool isTimeLine, YK::Protocol::CloudDisk::VideoInfo info);
+    void sigRecordContinuePlay(bool isTimeLine);
+    void sigRecordChangeSpeed(double speed);
+    void sigRecordMicrocosmPlay(bool isMicrocosmPlay);
+    void sigRecordStopPlay();
+    void sigCloudRecordStartDownload(QString token, int userId, int downloadId, QString filePath,
+                                     YK::Protocol::CloudDisk::VideoInfo info);
+    void sigPlayVideo(YK::Protocol::CloudDisk::VideoInfo info);
+
+public:
+    // Each tab's widgets, worker and state (PlaybackPage/CardPlayback.h, CloudRecordPage/CloudRecordTab.h).
+    struct CardPlayback;
+    struct CloudRecordTab;
+
+private:
+    friend class PlaybackTabsFixture;
+    // Shared by both tabs (PlaybackPage/MainViewPlaybackShared.cpp).
+    void EnterPlaybackFullScreen(QWidget* bottomBar, const QList<QLayout*>& layouts);
+    void RestorePlaybackFullScreen();
+    void SetPlaybackVolume(int volume);
+    void OnPlaybackResize();
+    // Memory-card page (PlaybackPage/MainViewPlaybackPage.cpp).
+    void ConnectCardPlayback();
+    void OnCardPageShown(bool shown);
+    void OnCardLoginFinished(bool isSuc, int devId);
+    void OnCardDateChosen(const QString& date);
+    void OnCardSearchFinished(bool isSuc, int state, const YK::Protocol::Device::TFCard::VideoInfoList& list);
+    void OnCardPlayRow(int row);
+    void OnCardPlayAt(bool isRestart, const QDateTime& dateTime);
+    void OnCardPlayClicked();
+    void OnCardSeek(int offset);
+    void OnCardPlayResult(bool isSuc);
+    void OnCardPlayOver();
+    void OnCardFrameV(const YK::Protocol::Device::FrameData& frame);
+    void OnCardModeChanged();
+    void OnCardDownload();
+    void StartCardFile(int row, int offset, bool viaTimeLine, bool showLoading);
+    bool CardIsOld() const;
+    // Cloud-record tab (CloudRecordPage/MainViewCloudRecordPage.cpp).
+    void ConnectCloudRecord();
+    void OnCloudTabShown(bool shown);
+    void OnCloudDateChosen(const QString& date);
+    void OnCloudListFinished(bool isSuc, const YK::Protocol::CloudDisk::VideoInfoList& files);
+    void OnCloudPlayVideo(const YK::Protocol::CloudDisk::VideoInfo& info);
+    void OnCloudPlayResult(bool isSuc);
+    void OnCloudFrameV(const YK::Protocol::Device::FrameData& frame);
+    void OnCloudPlayClicked();
+    void OnCloudPlayAt(const QDateTime& dateTime);
+    void OnCloudSeek(int offset);
+    void OnCloudNextVideo();
+    void OnCloudFileOver();
+    void OnCloudModeChanged();
+    void OnCloudSpeedClicked();
+    void OnCloudSpeedChosen(int entry);
+    void OnCloudDownload();
+    void ResetCloudTab();
+    bool CloudFramesDropped() const;
+    void SetCloudBusy(bool busy);
+
+    std::shared_ptr<DownloadSystem> m_downloadSystem;
+    std::shared_ptr<CardPlayback> m_card;
+    std::shared_ptr<CloudRecordTab> m_cloudTab;
+    int m_playbackVolume = 50;  // both tabs' volume, 0..100
+    int m_lastRightPage = 0;
+    // What a playback tab's full screen hid or squeezed, put back on leaving it.
+    QPointer<QWidget> m_playbackFullBar;
+    QList<QPair<QPointer<QLayout>, QMargins>> m_playbackFullMargins;
+    // While set, the cloud device column ignores double clicks; the cloud service page sets the
+    // column.
+    bool m_cloudBusy = false;
+    CloudDevWidget* m_cloudDevWidget = nullptr;
+    // ---- end of playback tabs ----
 
     // ---- Camera controls and custom layouts of the preview page ----
     // (PreviewPage/MainViewCameraControls.cpp, PreviewPage/MainViewCustomLayouts.cpp)

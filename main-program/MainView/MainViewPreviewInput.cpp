@@ -91,6 +91,7 @@ void MainView::LeaveFullScreen()
         m_leftStack->currentWidget()->show();
     if (m_previewToolbar)
         m_previewToolbar->show();
+    RestorePlaybackFullScreen();
     m_fullScreen = false;
     if (m_previewGridLayout)
         m_previewGridLayout->setContentsMargins(2, 2, 2, 2);

@@ -1125,6 +1125,206 @@
         <source>登录</source>
         <translation>Log In</translation>
     </message>
+
+    <message>
+        <source>更改</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Open Folder</translation>
+    </message>
+    <message>
+        <source>录像存储路径</source>
+        <translation>Recording Folder</translation>
+    </message>
+    <message>
+        <source>图片存储路径</source>
+        <translation>Picture Folder</translation>
+    </message>
+    <message>
+        <source>消息免打扰</source>
+        <translation>Do Not Disturb</translation>
+    </message>
+    <message>
+        <source>提示音</source>
+        <translation>Alert Sound</translation>
+    </message>
+    <message>
+        <source>录像设置</source>
+        <translation>Recording Settings</translation>
+    </message>
+    <message>
+        <source>软件语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>最小化到系统托盘</source>
+        <translation>Minimize to tray</translation>
+    </message>
+    <message>
+        <source>关闭客户端</source>
+        <translation>Quit the client</translation>
+    </message>
+    <message>
+        <source>关闭主面板</source>
+        <translation>Closing the Main Window</translation>
+    </message>
+    <message>
+        <source>开启循环录制模式</source>
+        <translation>Turn on loop recording</translation>
+    </message>
+    <message>
+        <source>循环录制模式</source>
+        <translation>Loop Recording</translation>
+    </message>
+    <message>
+        <source>循环录制模式下，当您录像保存位置的磁盘容量不满1GB时,</source>
+        <translation>In loop recording, when less than 1 GB is free on the disk of the recording folder,</translation>
+    </message>
+    <message>
+        <source>新录制视频文件自动覆盖时间最早的视频文件，避免无法继续录像的问题。</source>
+        <translation>new recordings replace the oldest ones, so that recording never has to stop.</translation>
+    </message>
+    <message>
+        <source>当前软件版本:</source>
+        <translation>Current version:</translation>
+    </message>
+    <message>
+        <source>检测更新</source>
+        <translation>Check for Updates</translation>
+    </message>
+    <message>
+        <source>关于Vyrano</source>
+        <translation>About Vyrano</translation>
+    </message>
+    <message>
+        <source>Open Directory</source>
+        <translation>Open Directory</translation>
+    </message>
+    <message>
+        <source>检测到最新版本!</source>
+        <translation>A new version is available!</translation>
+    </message>
+    <message>
+        <source>当前版本已经是最新版本了!</source>
+        <translation>You are using the latest version!</translation>
+    </message>
+    <message>
+        <source>立即更新</source>
+        <translation>Update Now</translation>
+    </message>
+    <message>
+        <source>我知道了</source>
+        <translation>Got It</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>Pictures</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>文件列表</source>
+        <translation>File List</translation>
+    </message>
+    <message>
+        <source>暂无图片文件!</source>
+        <translation>No pictures yet!</translation>
+    </message>
+    <message>
+        <source>暂无视频文件!</source>
+        <translation>No recordings yet!</translation>
+    </message>
+    <message>
+        <source>图片列表</source>
+        <translation>Picture List</translation>
+    </message>
+    <message>
+        <source>视频列表</source>
+        <translation>Video List</translation>
+    </message>
+    <message>
+        <source>/未命名</source>
+        <translation>/Untitled</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>JPG文件(*.jpg)</source>
+        <translation>JPG files (*.jpg)</translation>
+        <source>搜索设备</source>
+        <translation>Search devices</translation>
+    </message>
+    <message>
+        <source>搜索到底啦!</source>
+        <translation>End of search!</translation>
+    </message>
+    <message>
+        <source>暂无设备，请添加设备!</source>
+        <translation>No devices yet, please add a device!</translation>
+    </message>
+    <message>
+        <source>添加设备</source>
+        <translation>Add Device</translation>
+    </message>
+    <message>
+        <source>连接失败!</source>
+        <translation>Connection failed!</translation>
+    </message>
+    <message>
+        <source>(%1/%2)</source>
+        <translation>(%1/%2)</translation>
+    </message>
+
+    <message>
+        <source>报警图片</source>
+        <translation>Alarm Pictures</translation>
+    </message>
+    <message>
+        <source>消息列表</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>暂无消息!</source>
+        <translation>No messages!</translation>
+    </message>
+    <message>
+        <source>第%1页/共%2页</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>该功能需要登录帐号!</source>
+        <translation>This feature needs an account!</translation>
+    </message>
+    <message>
+        <source>移动侦测报警</source>
+        <translation>Motion Detection Alarm</translation>
+    </message>
+    <message>
+        <source>人体感应报警</source>
+        <translation>Body Sensor Alarm</translation>
+    </message>
+    <message>
+        <source>人形检测报警</source>
+        <translation>Human Detection Alarm</translation>
+    </message>
+    <message>
+        <source>哭声侦测报警</source>
+        <translation>Crying Detection Alarm</translation>
+    </message>
+    <message>
+        <source>密码修改报警</source>
+        <translation>Password Change Alarm</translation>
+    </message>
+    <message>
+        <source>其他消息类型</source>
+        <translation>Other Message</translation>
+    </message>
 </context>
 <context>
     <name>LoginView</name>
@@ -1640,214 +1840,10 @@
     </message>
 </context>
 <context>
-    <name>MainView</name>
-    <message>
-        <source>更改</source>
-        <translation>Change</translation>
-    </message>
-    <message>
-        <source>打开文件夹</source>
-        <translation>Open Folder</translation>
-    </message>
-    <message>
-        <source>录像存储路径</source>
-        <translation>Recording Folder</translation>
-    </message>
-    <message>
-        <source>图片存储路径</source>
-        <translation>Picture Folder</translation>
-    </message>
-    <message>
-        <source>消息免打扰</source>
-        <translation>Do Not Disturb</translation>
-    </message>
-    <message>
-        <source>提示音</source>
-        <translation>Alert Sound</translation>
-    </message>
-    <message>
-        <source>录像设置</source>
-        <translation>Recording Settings</translation>
-    </message>
-    <message>
-        <source>软件语言</source>
-        <translation>Language</translation>
-    </message>
-    <message>
-        <source>最小化到系统托盘</source>
-        <translation>Minimize to tray</translation>
-    </message>
-    <message>
-        <source>关闭客户端</source>
-        <translation>Quit the client</translation>
-    </message>
-    <message>
-        <source>关闭主面板</source>
-        <translation>Closing the Main Window</translation>
-    </message>
-    <message>
-        <source>开启循环录制模式</source>
-        <translation>Turn on loop recording</translation>
-    </message>
-    <message>
-        <source>循环录制模式</source>
-        <translation>Loop Recording</translation>
-    </message>
-    <message>
-        <source>循环录制模式下，当您录像保存位置的磁盘容量不满1GB时,</source>
-        <translation>In loop recording, when less than 1 GB is free on the disk of the recording folder,</translation>
-    </message>
-    <message>
-        <source>新录制视频文件自动覆盖时间最早的视频文件，避免无法继续录像的问题。</source>
-        <translation>new recordings replace the oldest ones, so that recording never has to stop.</translation>
-    </message>
-    <message>
-        <source>当前软件版本:</source>
-        <translation>Current version:</translation>
-    </message>
-    <message>
-        <source>检测更新</source>
-        <translation>Check for Updates</translation>
-    </message>
-    <message>
-        <source>关于Vyrano</source>
-        <translation>About Vyrano</translation>
-    </message>
-    <message>
-        <source>Open Directory</source>
-        <translation>Open Directory</translation>
-    </message>
-    <message>
-        <source>检测到最新版本!</source>
-        <translation>A new version is available!</translation>
-    </message>
-    <message>
-        <source>当前版本已经是最新版本了!</source>
-        <translation>You are using the latest version!</translation>
-    </message>
-    <message>
-        <source>立即更新</source>
-        <translation>Update Now</translation>
-    </message>
-    <message>
-        <source>我知道了</source>
-        <translation>Got It</translation>
-    </message>
-    <message>
-        <source>图片</source>
-        <translation>Pictures</translation>
-    </message>
-    <message>
-        <source>视频</source>
-        <translation>Videos</translation>
-    </message>
-    <message>
-        <source>文件列表</source>
-        <translation>File List</translation>
-    </message>
-    <message>
-        <source>暂无图片文件!</source>
-        <translation>No pictures yet!</translation>
-    </message>
-    <message>
-        <source>暂无视频文件!</source>
-        <translation>No recordings yet!</translation>
-    </message>
-    <message>
-        <source>图片列表</source>
-        <translation>Picture List</translation>
-    </message>
-    <message>
-        <source>视频列表</source>
-        <translation>Video List</translation>
-    </message>
-    <message>
-        <source>/未命名</source>
-        <translation>/Untitled</translation>
-    </message>
-    <message>
-        <source>另存为</source>
-        <translation>Save As</translation>
-    </message>
-    <message>
-        <source>JPG文件(*.jpg)</source>
-        <translation>JPG files (*.jpg)</translation>
-        <source>搜索设备</source>
-        <translation>Search devices</translation>
-    </message>
-    <message>
-        <source>搜索到底啦!</source>
-        <translation>End of search!</translation>
-    </message>
-    <message>
-        <source>暂无设备，请添加设备!</source>
-        <translation>No devices yet, please add a device!</translation>
-    </message>
-    <message>
-        <source>添加设备</source>
-        <translation>Add Device</translation>
-    </message>
-    <message>
-        <source>连接失败!</source>
-        <translation>Connection failed!</translation>
-    </message>
-    <message>
-        <source>(%1/%2)</source>
-        <translation>(%1/%2)</translation>
-    </message>
-</context>
-<context>
     <name>DevListWidget</name>
     <message>
         <source>添加分组</source>
         <translation>Add Group</translation>
-    </message>
-</context>
-<context>
-    <name>MainView</name>
-    <message>
-        <source>报警图片</source>
-        <translation>Alarm Pictures</translation>
-    </message>
-    <message>
-        <source>消息列表</source>
-        <translation>Messages</translation>
-    </message>
-    <message>
-        <source>暂无消息!</source>
-        <translation>No messages!</translation>
-    </message>
-    <message>
-        <source>第%1页/共%2页</source>
-        <translation>Page %1 of %2</translation>
-    </message>
-    <message>
-        <source>该功能需要登录帐号!</source>
-        <translation>This feature needs an account!</translation>
-    </message>
-    <message>
-        <source>移动侦测报警</source>
-        <translation>Motion Detection Alarm</translation>
-    </message>
-    <message>
-        <source>人体感应报警</source>
-        <translation>Body Sensor Alarm</translation>
-    </message>
-    <message>
-        <source>人形检测报警</source>
-        <translation>Human Detection Alarm</translation>
-    </message>
-    <message>
-        <source>哭声侦测报警</source>
-        <translation>Crying Detection Alarm</translation>
-    </message>
-    <message>
-        <source>密码修改报警</source>
-        <translation>Password Change Alarm</translation>
-    </message>
-    <message>
-        <source>其他消息类型</source>
-        <translation>Other Message</translation>
     </message>
 </context>
 <context>
@@ -2029,6 +2025,89 @@
     <message>
         <source>普通录像</source>
         <translation>Ordinary recording</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackTabs</name>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>卡回放</source>
+        <translation>TFCard playback</translation>
+    </message>
+    <message>
+        <source>云录像</source>
+        <translation>Cloud video</translation>
+    </message>
+    <message>
+        <source>时间轴</source>
+        <translation>Timeline</translation>
+    </message>
+    <message>
+        <source>事件集</source>
+        <translation>Event set</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>截图完成!</source>
+        <translation>Screenshot success!</translation>
+    </message>
+    <message>
+        <source>截图完成!已保存至文件</source>
+        <translation>Screenshot success! Saved to file</translation>
+    </message>
+    <message>
+        <source>加载中请稍后...</source>
+        <translation>Loading please wait...</translation>
+    </message>
+    <message>
+        <source>未搜到此摄像机录像！</source>
+        <translation>No video found!</translation>
+    </message>
+    <message>
+        <source>请确认摄像机TF卡读取正常并已开启录像功能</source>
+        <translation>Make sure the camera's TF card is readable and recording is on</translation>
+    </message>
+    <message>
+        <source>已添加下载列表</source>
+        <translation>Added to download list</translation>
+    </message>
+    <message>
+        <source>搜索超时!</source>
+        <translation>Search timeout!</translation>
+    </message>
+    <message>
+        <source>回放超时!</source>
+        <translation>Playback timeout!</translation>
+    </message>
+    <message>
+        <source>加载中...</source>
+        <translation>loading...</translation>
+    </message>
+    <message>
+        <source>网络连接失败、请刷新后重试</source>
+        <translation>Network connection failure, please refresh and retry</translation>
+    </message>
+    <message>
+        <source>未搜索到云录像！</source>
+        <translation>No cloud video found!</translation>
+    </message>
+    <message>
+        <source>请在手机APP开通绑定云录像</source>
+        <translation>Please open binding cloud video in the mobile APP</translation>
+    </message>
+    <message>
+        <source>回放失败!</source>
+        <translation>Playback failed!</translation>
+    </message>
+    <message>
+        <source>回放区域无录像!</source>
+        <translation>No video in playback area!</translation>
     </message>
 </context>
 </TS>

@@ -15,6 +15,185 @@
         <source>停止预览</source>
         <translation>미리보기 중지</translation>
     </message>
+
+    <message>
+        <source>更改</source>
+        <translation>변경</translation>
+    </message>
+    <message>
+        <source>打开文件夹</source>
+        <translation>폴더 열기</translation>
+    </message>
+    <message>
+        <source>录像存储路径</source>
+        <translation>녹화 저장 폴더</translation>
+    </message>
+    <message>
+        <source>图片存储路径</source>
+        <translation>사진 저장 폴더</translation>
+    </message>
+    <message>
+        <source>消息免打扰</source>
+        <translation>방해 금지</translation>
+    </message>
+    <message>
+        <source>提示音</source>
+        <translation>알림음</translation>
+    </message>
+    <message>
+        <source>录像设置</source>
+        <translation>녹화 설정</translation>
+    </message>
+    <message>
+        <source>软件语言</source>
+        <translation>언어</translation>
+    </message>
+    <message>
+        <source>最小化到系统托盘</source>
+        <translation>트레이로 최소화</translation>
+    </message>
+    <message>
+        <source>关闭客户端</source>
+        <translation>클라이언트 종료</translation>
+    </message>
+    <message>
+        <source>关闭主面板</source>
+        <translation>메인 창 닫기</translation>
+    </message>
+    <message>
+        <source>开启循环录制模式</source>
+        <translation>루프 녹화 켜기</translation>
+    </message>
+    <message>
+        <source>循环录制模式</source>
+        <translation>루프 녹화</translation>
+    </message>
+    <message>
+        <source>循环录制模式下，当您录像保存位置的磁盘容量不满1GB时,</source>
+        <translation>루프 녹화 모드에서는 녹화 저장 위치의 디스크 여유 공간이 1GB 미만이 되면</translation>
+    </message>
+    <message>
+        <source>新录制视频文件自动覆盖时间最早的视频文件，避免无法继续录像的问题。</source>
+        <translation>새 녹화 파일이 가장 오래된 파일을 자동으로 덮어써 녹화가 중단되지 않습니다.</translation>
+    </message>
+    <message>
+        <source>当前软件版本:</source>
+        <translation>현재 버전:</translation>
+    </message>
+    <message>
+        <source>检测更新</source>
+        <translation>업데이트 확인</translation>
+    </message>
+    <message>
+        <source>关于Vyrano</source>
+        <translation>Vyrano 정보</translation>
+    </message>
+    <message>
+        <source>Open Directory</source>
+        <translation>폴더 열기</translation>
+    </message>
+    <message>
+        <source>检测到最新版本!</source>
+        <translation>새 버전이 있습니다!</translation>
+    </message>
+    <message>
+        <source>当前版本已经是最新版本了!</source>
+        <translation>최신 버전을 사용 중입니다!</translation>
+    </message>
+    <message>
+        <source>立即更新</source>
+        <translation>지금 업데이트</translation>
+    </message>
+    <message>
+        <source>我知道了</source>
+        <translation>알겠습니다</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>사진</translation>
+    </message>
+    <message>
+        <source>视频</source>
+        <translation>동영상</translation>
+    </message>
+    <message>
+        <source>文件列表</source>
+        <translation>파일 목록</translation>
+    </message>
+    <message>
+        <source>暂无图片文件!</source>
+        <translation>사진이 없습니다!</translation>
+    </message>
+    <message>
+        <source>暂无视频文件!</source>
+        <translation>동영상이 없습니다!</translation>
+    </message>
+    <message>
+        <source>图片列表</source>
+        <translation>사진 목록</translation>
+    </message>
+    <message>
+        <source>视频列表</source>
+        <translation>동영상 목록</translation>
+    </message>
+    <message>
+        <source>/未命名</source>
+        <translation>/제목 없음</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>다른 이름으로 저장</translation>
+    </message>
+    <message>
+        <source>JPG文件(*.jpg)</source>
+        <translation>JPG 파일 (*.jpg)</translation>
+        <source>搜索设备</source>
+        <translation>장치 검색</translation>
+    </message>
+    <message>
+        <source>搜索到底啦!</source>
+        <translation>검색이 끝났습니다!</translation>
+    </message>
+    <message>
+        <source>暂无设备，请添加设备!</source>
+        <translation>장치가 없습니다. 장치를 추가하세요!</translation>
+    </message>
+    <message>
+        <source>添加设备</source>
+        <translation>장치 추가</translation>
+    </message>
+    <message>
+        <source>连接失败!</source>
+        <translation>연결 실패!</translation>
+    </message>
+    <message>
+        <source>(%1/%2)</source>
+        <translation>(%1/%2)</translation>
+    </message>
+    <message>
+        <source>首页</source>
+        <translation>홈</translation>
+    </message>
+    <message>
+        <source>消息中心</source>
+        <translation>메시지 센터</translation>
+    </message>
+    <message>
+        <source>我的文件</source>
+        <translation>내 파일</translation>
+    </message>
+    <message>
+        <source>云服务</source>
+        <translation>클라우드 서비스</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>설정</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>로그인</translation>
+    </message>
 </context>
 <context>
     <name>LoginView</name>
@@ -448,187 +627,6 @@
     <message>
         <source>截图完成!已保存至文件</source>
         <translation>캡처 완료! 파일에 저장됨</translation>
-    </message>
-</context>
-<context>
-    <name>MainView</name>
-    <message>
-        <source>更改</source>
-        <translation>변경</translation>
-    </message>
-    <message>
-        <source>打开文件夹</source>
-        <translation>폴더 열기</translation>
-    </message>
-    <message>
-        <source>录像存储路径</source>
-        <translation>녹화 저장 폴더</translation>
-    </message>
-    <message>
-        <source>图片存储路径</source>
-        <translation>사진 저장 폴더</translation>
-    </message>
-    <message>
-        <source>消息免打扰</source>
-        <translation>방해 금지</translation>
-    </message>
-    <message>
-        <source>提示音</source>
-        <translation>알림음</translation>
-    </message>
-    <message>
-        <source>录像设置</source>
-        <translation>녹화 설정</translation>
-    </message>
-    <message>
-        <source>软件语言</source>
-        <translation>언어</translation>
-    </message>
-    <message>
-        <source>最小化到系统托盘</source>
-        <translation>트레이로 최소화</translation>
-    </message>
-    <message>
-        <source>关闭客户端</source>
-        <translation>클라이언트 종료</translation>
-    </message>
-    <message>
-        <source>关闭主面板</source>
-        <translation>메인 창 닫기</translation>
-    </message>
-    <message>
-        <source>开启循环录制模式</source>
-        <translation>루프 녹화 켜기</translation>
-    </message>
-    <message>
-        <source>循环录制模式</source>
-        <translation>루프 녹화</translation>
-    </message>
-    <message>
-        <source>循环录制模式下，当您录像保存位置的磁盘容量不满1GB时,</source>
-        <translation>루프 녹화 모드에서는 녹화 저장 위치의 디스크 여유 공간이 1GB 미만이 되면</translation>
-    </message>
-    <message>
-        <source>新录制视频文件自动覆盖时间最早的视频文件，避免无法继续录像的问题。</source>
-        <translation>새 녹화 파일이 가장 오래된 파일을 자동으로 덮어써 녹화가 중단되지 않습니다.</translation>
-    </message>
-    <message>
-        <source>当前软件版本:</source>
-        <translation>현재 버전:</translation>
-    </message>
-    <message>
-        <source>检测更新</source>
-        <translation>업데이트 확인</translation>
-    </message>
-    <message>
-        <source>关于Vyrano</source>
-        <translation>Vyrano 정보</translation>
-    </message>
-    <message>
-        <source>Open Directory</source>
-        <translation>폴더 열기</translation>
-    </message>
-    <message>
-        <source>检测到最新版本!</source>
-        <translation>새 버전이 있습니다!</translation>
-    </message>
-    <message>
-        <source>当前版本已经是最新版本了!</source>
-        <translation>최신 버전을 사용 중입니다!</translation>
-    </message>
-    <message>
-        <source>立即更新</source>
-        <translation>지금 업데이트</translation>
-    </message>
-    <message>
-        <source>我知道了</source>
-        <translation>알겠습니다</translation>
-    </message>
-    <message>
-        <source>图片</source>
-        <translation>사진</translation>
-    </message>
-    <message>
-        <source>视频</source>
-        <translation>동영상</translation>
-    </message>
-    <message>
-        <source>文件列表</source>
-        <translation>파일 목록</translation>
-    </message>
-    <message>
-        <source>暂无图片文件!</source>
-        <translation>사진이 없습니다!</translation>
-    </message>
-    <message>
-        <source>暂无视频文件!</source>
-        <translation>동영상이 없습니다!</translation>
-    </message>
-    <message>
-        <source>图片列表</source>
-        <translation>사진 목록</translation>
-    </message>
-    <message>
-        <source>视频列表</source>
-        <translation>동영상 목록</translation>
-    </message>
-    <message>
-        <source>/未命名</source>
-        <translation>/제목 없음</translation>
-    </message>
-    <message>
-        <source>另存为</source>
-        <translation>다른 이름으로 저장</translation>
-    </message>
-    <message>
-        <source>JPG文件(*.jpg)</source>
-        <translation>JPG 파일 (*.jpg)</translation>
-        <source>搜索设备</source>
-        <translation>장치 검색</translation>
-    </message>
-    <message>
-        <source>搜索到底啦!</source>
-        <translation>검색이 끝났습니다!</translation>
-    </message>
-    <message>
-        <source>暂无设备，请添加设备!</source>
-        <translation>장치가 없습니다. 장치를 추가하세요!</translation>
-    </message>
-    <message>
-        <source>添加设备</source>
-        <translation>장치 추가</translation>
-    </message>
-    <message>
-        <source>连接失败!</source>
-        <translation>연결 실패!</translation>
-    </message>
-    <message>
-        <source>(%1/%2)</source>
-        <translation>(%1/%2)</translation>
-    </message>
-    <message>
-        <source>首页</source>
-        <translation>홈</translation>
-    </message>
-    <message>
-        <source>消息中心</source>
-        <translation>메시지 센터</translation>
-    </message>
-    <message>
-        <source>我的文件</source>
-        <translation>내 파일</translation>
-    </message>
-    <message>
-        <source>云服务</source>
-        <translation>클라우드 서비스</translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation>설정</translation>
-    </message>
-    <message>
-        <source>登录</source>
-        <translation>로그인</translation>
     </message>
 </context>
 <context>
@@ -1884,6 +1882,89 @@
     <message>
         <source>普通录像</source>
         <translation>일반 녹화</translation>
+    </message>
+</context>
+<context>
+    <name>PlaybackTabs</name>
+    <message>
+        <source>预览</source>
+        <translation>미리보기</translation>
+    </message>
+    <message>
+        <source>卡回放</source>
+        <translation>카드 재생</translation>
+    </message>
+    <message>
+        <source>云录像</source>
+        <translation>클라우드 영상</translation>
+    </message>
+    <message>
+        <source>时间轴</source>
+        <translation>타임라인</translation>
+    </message>
+    <message>
+        <source>事件集</source>
+        <translation>이벤트</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>날짜</translation>
+    </message>
+    <message>
+        <source>截图完成!</source>
+        <translation>스크린샷 완료!</translation>
+    </message>
+    <message>
+        <source>截图完成!已保存至文件</source>
+        <translation>스크린샷 완료! 파일에 저장됨</translation>
+    </message>
+    <message>
+        <source>加载中请稍后...</source>
+        <translation>로딩 중, 잠시 기다려 주세요...</translation>
+    </message>
+    <message>
+        <source>未搜到此摄像机录像！</source>
+        <translation>녹화 영상이 없습니다!</translation>
+    </message>
+    <message>
+        <source>请确认摄像机TF卡读取正常并已开启录像功能</source>
+        <translation>카메라 TF 카드가 정상이고 녹화가 켜져 있는지 확인하세요</translation>
+    </message>
+    <message>
+        <source>已添加下载列表</source>
+        <translation>다운로드 목록에 추가됨</translation>
+    </message>
+    <message>
+        <source>搜索超时!</source>
+        <translation>검색 시간 초과!</translation>
+    </message>
+    <message>
+        <source>回放超时!</source>
+        <translation>재생 시간 초과!</translation>
+    </message>
+    <message>
+        <source>加载中...</source>
+        <translation>로딩 중...</translation>
+    </message>
+    <message>
+        <source>网络连接失败、请刷新后重试</source>
+        <translation>네트워크 연결 실패, 새로 고침 후 다시 시도하세요</translation>
+    </message>
+    <message>
+        <source>未搜索到云录像！</source>
+        <translation>클라우드 영상이 없습니다!</translation>
+    </message>
+    <message>
+        <source>请在手机APP开通绑定云录像</source>
+        <translation>모바일 앱에서 클라우드 영상을 연결하세요</translation>
+    </message>
+    <message>
+        <source>回放失败!</source>
+        <translation>재생 실패!</translation>
+    </message>
+    <message>
+        <source>回放区域无录像!</source>
+        <translation>재생 구간에 영상이 없습니다!</translation>
     </message>
 </context>
 </TS>

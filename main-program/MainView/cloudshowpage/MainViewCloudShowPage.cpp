@@ -36,11 +36,8 @@ using CloudDisk::VideoInfo;
 void MainView::InitCloudShowPage()
 {
     m_getHttpImageSystem = QSharedPointer<GetHttpImageSystem>::create();
-    // The playback tabs may have made the download worker already; the book meets it once.
-    if (!m_downloadSystem) {
-        m_downloadSystem = QSharedPointer<DownloadSystem>::create();
-        ConnectDownloadBook(m_downloadSystem.data(), m_downloadView.data());
-    }
+    // The download worker and its book come from the playback page, which is built first.
+    Q_ASSERT(m_downloadSystem);
 
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("cloudShowPage"));
@@ -64,7 +61,7 @@ void MainView::InitCloudShowPage()
     connect(this, &MainView::sigGetThumbnails, disk, &CloudDiskSystem::GetThumbnails);
     connect(this, &MainView::sigGetHttpImage, m_getHttpImageSystem.data(), &GetHttpImageSystem::GetHttpImage);
     connect(this, &MainView::sigStartPlay, disk, &CloudDiskSystem::StartPlay);
-    connect(this, &MainView::sigCloudDiskStartDownload, m_downloadSystem.data(),
+    connect(this, &MainView::sigCloudDiskStartDownload, m_downloadSystem.get(),
             &DownloadSystem::StartCloudDiskDownload);
     connect(m_cloudDevWidget, &CloudDevWidget::sigShowDateList, this, &MainView::OnCloudShowDateList);
     connect(m_cloudDateWidget, &CloudDateWidget::sigShowVideoList, this, &MainView::OnCloudShowVideoList);

@@ -3,7 +3,7 @@
 #include "DownloadBook.h"
 #include "DownloadSystem.h"
 #include "DownloadView.h"
-#include "FrameFixture.h"
+#include "PlaybackTabsFixture.h"
 #include "SavePaths.h"
 
 #include <QApplication>
@@ -14,20 +14,11 @@
 #include <QTest>
 #include <QUrl>
 
-class CardDownloadsTest : public FrameFixture {
+class CardDownloadsTest : public PlaybackTabsFixture {
 protected:
     void SetUp() override
     {
-        FrameFixture::SetUp();
-        // The documents folder, and so the data folder, lies inside the test's home.
-        ASSERT_TRUE(QDir().mkpath(home.path() + "/config"));
-        QFile dirs(home.path() + "/config/user-dirs.dirs");
-        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
-        dirs.write("XDG_DOCUMENTS_DIR=\"" + home.path().toUtf8() + "/Documents\"\n");
-        dirs.close();
-        recordFolder = home.path() + "/Record/";
-        ASSERT_TRUE(QDir().mkpath(recordFolder));
-        SavePaths::SetRecordPathUrl(QUrl::fromLocalFile(recordFolder).toString());
+        PlaybackTabsFixture::SetUp();
         ASSERT_NE(Open(1, "token"), nullptr);
         downloads = std::make_unique<DownloadView>();
         view->ConnectDownloadBook(&worker, downloads.get());
@@ -35,13 +26,11 @@ protected:
     void TearDown() override
     {
         downloads.reset();
-        CloseAndWait();
-        FrameFixture::TearDown();
+        PlaybackTabsFixture::TearDown();
     }
     DownloadBook& Book() { return *view->m_downloadBook; }
     QList<DelDownloadFile*> Dialogs() const { return downloads->findChildren<DelDownloadFile*>(); }
 
-    QString recordFolder;
     DownloadSystem worker;
     std::unique_ptr<DownloadView> downloads;
 };

@@ -830,10 +830,10 @@ private:
     void OnCloudBack();
     void OnCloudForward();
     void OnCloudRefresh();
-    void OnCloudPlayVideo(YK::Protocol::CloudDisk::VideoInfo& info);
+    void OnCloudShowPlayVideo(YK::Protocol::CloudDisk::VideoInfo& info);
     void CreateCloudPlayer();
     void OnCloudStepVideo(bool next);
-    void OnCloudDownload();
+    void OnCloudShowDownload();
     void SetCloudBackDisabled(bool disabled);
     QWidget* m_cloudDevColumn = nullptr;
     QYkWidget::SLayout* m_cloudDevStack = nullptr;

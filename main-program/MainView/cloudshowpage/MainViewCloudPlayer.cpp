@@ -40,7 +40,7 @@ void MainView::CreateCloudPlayer()
     });
     connect(player, &CloudDiskPlayWidget::sigPreVideo, this, [this] { OnCloudStepVideo(false); });
     connect(player, &CloudDiskPlayWidget::sigNextVideo, this, [this] { OnCloudStepVideo(true); });
-    connect(player, &CloudDiskPlayWidget::sigStartDownload, this, &MainView::OnCloudDownload);
+    connect(player, &CloudDiskPlayWidget::sigStartDownload, this, &MainView::OnCloudShowDownload);
     connect(disk, &CloudDiskSystem::sigPlayResult, player, [this, player](bool isSuc) {
         SetCloudBusy(false);
         player->SetPlayResult(isSuc);
@@ -58,7 +58,7 @@ void MainView::CreateCloudPlayer()
     });
 }
 
-void MainView::OnCloudPlayVideo(VideoInfo& info)
+void MainView::OnCloudShowPlayVideo(VideoInfo& info)
 {
     if (m_cloudBusy)
         return;
@@ -95,7 +95,7 @@ void MainView::OnCloudStepVideo(bool next)
     emit m_cloudVideoWidget->sigPlayVideo(*neighbour);
 }
 
-void MainView::OnCloudDownload()
+void MainView::OnCloudShowDownload()
 {
     const VideoInfo& file = m_cloudVideoInfo;
     const QString fallback = QStringLiteral("Rec%1_%2%3")

@@ -65,7 +65,7 @@ void MainView::InitCloudShowPage()
             &DownloadSystem::StartCloudDiskDownload);
     connect(m_cloudDevWidget, &CloudDevWidget::sigShowDateList, this, &MainView::OnCloudShowDateList);
     connect(m_cloudDateWidget, &CloudDateWidget::sigShowVideoList, this, &MainView::OnCloudShowVideoList);
-    connect(m_cloudVideoWidget, &CloudVideoWidget::sigPlayVideo, this, &MainView::OnCloudPlayVideo);
+    connect(m_cloudVideoWidget, &CloudVideoWidget::sigPlayVideo, this, &MainView::OnCloudShowPlayVideo);
     connect(disk, &CloudDiskSystem::sigGetCloudDateListStart, this, [this] { OnCloudListStarted(false); });
     connect(disk, &CloudDiskSystem::sigGetCloudVideoListStart, this, [this] { OnCloudListStarted(true); });
     connect(disk, &CloudDiskSystem::sigGetCloudDateListFinish, this, &MainView::OnCloudDateListFinish);

@@ -5,6 +5,7 @@
 
 #include "FreeUdpPort.h"
 #include "LanDevice.h"
+#include "LoopbackSearch.h"
 #include "SearchDevItem.h"
 #include "SearchDevSystem.h"
 #include "utility/Config.h"
@@ -52,11 +53,7 @@ class AddDevViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::setenv("VYR_LOOPBACK_ONLY", "1", 1);
-        m_listenPort = FreeUdpPort();
-        Config::Override("search.broadcastAddress", "127.0.0.1");
-        Config::Override("search.listenPort", std::to_string(m_listenPort));
-        Config::Override("search.accessPoint", "127.0.0.1:" + std::to_string(FreeUdpPort()));
+        m_listenPort = PointSearchAtLoopback();
         // Nobody answers unless a test starts devices.
         Config::Override("search.port", std::to_string(FreeUdpPort()));
     }

@@ -227,7 +227,7 @@ TEST_F(DevDetailFixture, PasswordChangeIsUsedByTheNextReadAndNeverLogged)
     ChangePwdButton()->click();
     ASSERT_TRUE(view->DetailPwdDialog() && view->DetailPwdDialog()->isVisible());
     emit view->DetailPwdDialog()->sigChangePwd(device.kPassword, "admin", "N3w-pass!");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !HintText(view->NoticeHint()).isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->RightStack()->currentIndex() == MainView::PreviewPage; }, kWaitMs));
     EXPECT_EQ(HintText(view->NoticeHint()), "修改密码成功!");
     EXPECT_EQ(device.sim->password(), "N3w-pass!");
     for (const auto& group : view->DevGroups())
@@ -246,16 +246,18 @@ TEST_F(DevDetailFixture, PasswordChangeIsUsedByTheNextReadAndNeverLogged)
 TEST_F(DevDetailFixture, RefusedCredentialsAreAskedAndSavedInEveryRecord)
 {
     device.sim->settings().setSettings(WithCard(0, 0));
-    Info wrong = view->DevGroups()[0].devList[0];
-    wrong.password = "wrong";
-    emit view->DevTree()->sigDevDetail(wrong, 0);
+    device.sim->refuse(1012);
+    Info listed = view->DevGroups()[0].devList[0];
+    emit view->DevTree()->sigDevDetail(listed, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->DetailCredentialsDialog() &&
                                              view->DetailCredentialsDialog()->isVisible(); }, kWaitMs));
     EXPECT_NE(view->RightStack()->currentIndex(), MainView::DevInfoPage);
-    emit view->DetailCredentialsDialog()->sigChangeDevInfo("admin", device.kPassword);
+    device.sim->refuse(0);
+    device.sim->setCredentials("admin", "fresh-pass");
+    emit view->DetailCredentialsDialog()->sigChangeDevInfo("admin", "fresh-pass");
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->RightStack()->currentIndex() == MainView::DevInfoPage; }, kWaitMs));
     for (const auto& group : view->DevGroups()) {
         ASSERT_EQ(group.devList.size(), 1);
-        EXPECT_EQ(group.devList[0].password, device.kPassword);
+        EXPECT_EQ(group.devList[0].password, "fresh-pass");
     }
 }

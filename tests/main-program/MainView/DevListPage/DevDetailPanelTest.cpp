@@ -8,6 +8,7 @@
 #include "ChangeDevInfoView.h"
 #include "DebugLog.h"
 #include "DevListWidget.h"
+#include "FormatView.h"
 #include "LoginFixture.h"
 #include "NicknameMap.h"
 #include "SetPwdView.h"
@@ -137,6 +138,7 @@ protected:
     bool SaveShown() const { return view->m_devInfoSaveButton->isVisible(); }
     void Back() { view->m_devInfoBackButton->click(); }
     void ClickAddPeriod() { view->m_addPeriodButton->click(); }
+    void ClickFormat() { view->m_formatButton->click(); }
     QYkWidget::TButton* ChangePwdButton() const { return view->m_changePwdButton; }
 
     SimulatedDevice device;
@@ -260,4 +262,16 @@ TEST_F(DevDetailFixture, RefusedCredentialsAreAskedAndSavedInEveryRecord)
         ASSERT_EQ(group.devList.size(), 1);
         EXPECT_EQ(group.devList[0].password, "fresh-pass");
     }
+}
+
+TEST_F(DevDetailFixture, FormatAsksThenFormatsTheCard)
+{
+    device.sim->settings().setSettings(WithCard(30000, 512));
+    ASSERT_TRUE(OpenPanel());
+    ClickFormat();
+    ASSERT_TRUE(view->FormatDialog() && view->FormatDialog()->isVisible());
+    emit view->FormatDialog()->sigFormat();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->RightStack()->currentIndex() == MainView::PreviewPage; }, kWaitMs));
+    EXPECT_EQ(HintText(view->NoticeHint()), "设备正在格式化TF卡，请勿断电注意听设备提示!");
+    EXPECT_EQ(device.sim->settings().formatCount(), 1);
 }

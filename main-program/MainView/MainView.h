@@ -41,6 +41,7 @@ class AudioOut;
 class BtnBubHintWidget;
 class ChangeDevInfoView;
 class CpuHintView;
+class CustomLayoutWidget;
 class DelDevView;
 class DelGroupView;
 class FormatView;
@@ -822,4 +823,45 @@ private:
     std::unique_ptr<AudioInput> m_audioInput;
     YK::Protocol::Device::LoginInfo m_loginInfo2;
     std::unique_ptr<UpdateSystem> m_updateSystem;
+
+    // ---- Camera controls and custom layouts of the preview page ----
+    // (PreviewPage/MainViewCameraControls.cpp, PreviewPage/MainViewCustomLayouts.cpp)
+public:
+    // The microphone of the page's talk sessions, for tests.
+    AudioInput* Microphone() const { return m_audioInput.get(); }
+
+signals:
+    // Opens a talk session for the window's device on the intercom worker.
+    void sigStartIntercom(int areaIndex, YK::Protocol::Device::LoginInfo info);
+    // Starts the microphone.
+    void sigIntercomStart();
+
+private:
+    void ConnectCameraControls();
+    void OnPtzToggled(bool checked);
+    // An arrow of window was held: the turn goes to that window's device, wherever the focus is.
+    void OnPtzTurn(int window, int direction);
+    void OnLightModeSwitched(int item);
+    void OnColourModeSwitched(int item);
+    void OnFlipClicked();
+    void OnDisplayModeSwitchedA(int item);
+    void OnDisplayModeSwitchedB(int item);
+    // Dewarps the focused window with the device's circle (once) and sets the expand mode.
+    void ApplyExpandMode(int expandMode);
+    void OnQualityButtonPressed();
+    void OnQualitySwitchConfirmed(int devId);
+    void SwitchQuality(int devId);
+    void OnTalkClicked();
+    void OnTalkAudio(std::vector<char>& block);
+    // The custom-layout button: a new list pop-up above it.
+    void OpenCustomLayoutList();
+    void OnLoadCustomLayout(const QString& layoutName);
+    void OnLoadCustomLayoutConfirmed();
+    // Puts the stored layout named m_customLayoutName into effect; the last one stays when the
+    // store no longer holds the name.
+    void LoadCustomLayout();
+
+    // The list pop-up made for the last click; it deletes itself when closed.
+    QPointer<CustomLayoutWidget> m_customLayoutList;
+    QString m_customLayoutName;
 };

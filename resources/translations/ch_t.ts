@@ -588,4 +588,11 @@
         <translation>修改密碼失敗!</translation>
     </message>
 </context>
+<context>
+    <name>CameraControls</name>
+    <message>
+        <source>切换清晰度</source>
+        <translation>切換清晰度</translation>
+    </message>
+</context>
 </TS>

@@ -1893,4 +1893,11 @@
         <translation>Password change failed!</translation>
     </message>
 </context>
+<context>
+    <name>CameraControls</name>
+    <message>
+        <source>切换清晰度</source>
+        <translation>Switch quality</translation>
+    </message>
+</context>
 </TS>

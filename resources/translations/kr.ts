@@ -588,4 +588,11 @@
         <translation>비밀번호를 변경하지 못했습니다!</translation>
     </message>
 </context>
+<context>
+    <name>CameraControls</name>
+    <message>
+        <source>切换清晰度</source>
+        <translation>화질 전환</translation>
+    </message>
+</context>
 </TS>

@@ -70,11 +70,8 @@ void MainView::InitPreviewPage()
         window->hide();
         connect(window, &PreviewWidget::pressed, this, [this, i] { OnWindowPressed(i); });
         connect(window, &PreviewWidget::sigDoubleClick, this, &MainView::OnWindowDoubleClicked);
-        connect(window, &PreviewWidget::sigPtzCtr, this, [this](PreviewWidget::PtzDirection direction) {
-            const int devId = m_previewModel.DeviceAt(m_curPreviewAreaFocus);
-            if (devId != 0)
-                m_previewManager->PTZTurn(devId, direction);
-        });
+        connect(window, &PreviewWidget::sigPtzCtr, this,
+                [this, i](PreviewWidget::PtzDirection direction) { OnPtzTurn(i, direction); });
         m_previewWindows.append(window);
     }
     RefreshPreviewArea();
@@ -113,6 +110,7 @@ void MainView::InitPreviewPage()
             [this] { m_previewWindows[m_curPreviewAreaFocus]->RestartPreview(); });
 
     ConnectLivePreview();
+    ConnectCameraControls();
 
     m_previewWindows[0]->SetFocus(true);
     m_curPreviewAreaFocus = 0;
@@ -221,9 +219,10 @@ void MainView::SelectSplitButton(int key)
 
 void MainView::OnSplitButtonClicked(int gridSize)
 {
-    // The custom-layout list belongs to the custom layouts' own handlers.
-    if (gridSize == kCustomLayoutKey)
+    if (gridSize == kCustomLayoutKey) {
+        OpenCustomLayoutList();
         return;
+    }
     // In a custom layout no split button is current, so each one leaves it.
     if (gridSize == m_curPreviewAreaMode && !m_previewModel.IsCustom())
         return;

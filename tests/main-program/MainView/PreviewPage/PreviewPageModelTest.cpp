@@ -221,3 +221,20 @@ TEST(ToolbarMarksTest, PopUpItemsForModes)
     for (const auto& c : device)
         EXPECT_EQ(ToolbarMarks::DeviceModeItem(c.first), c.second) << c.first;
 }
+
+TEST(ToolbarMarksTest, ModesForChosenItemsMarkTheSameItemsAgain)
+{
+    const std::pair<int, int> expand[] = {{0, 3}, {1, 11}, {2, 7}, {3, 6}, {4, 0}, {5, 100}, {9, 100}, {-1, 100}};
+    for (const auto& c : expand)
+        EXPECT_EQ(ToolbarMarks::DisplayItemMode(c.first), c.second) << c.first;
+    for (int item = 0; item <= 5; ++item)
+        EXPECT_EQ(ToolbarMarks::DisplayModeItem(ToolbarMarks::DisplayItemMode(item)), item);
+    for (int item = 0; item <= 2; ++item)
+        EXPECT_EQ(ToolbarMarks::FixedDisplayModeItem(ToolbarMarks::FixedDisplayItemMode(item)), item);
+    const std::pair<int, int> fixed[] = {{0, 5}, {1, 0}, {2, 100}, {7, 100}};
+    for (const auto& c : fixed)
+        EXPECT_EQ(ToolbarMarks::FixedDisplayItemMode(c.first), c.second) << c.first;
+    const std::pair<int, int> device[] = {{0, 1001}, {1, 1002}, {2, 1003}, {5, 1003}, {-1, 1003}};
+    for (const auto& c : device)
+        EXPECT_EQ(ToolbarMarks::DeviceItemMode(c.first), c.second) << c.first;
+}

@@ -120,3 +120,10 @@ void SearchDevItem::ShowState()
         m_addedBadge->raise();
     setCursor(m_state == AlreadyAdded ? Qt::ArrowCursor : Qt::PointingHandCursor);
 }
+
+QSize SearchDevItem::GridContentSize(int n)
+{
+    const int width = n < kGridColumns ? 121 * n + 4 : kGridAreaWidth;
+    const int rows = (n + kGridColumns - 1) / kGridColumns;
+    return QSize(width, 125 * rows + 20);
+}

@@ -2,6 +2,7 @@
 
 #include "widgets/Widget.h"
 
+#include <QSize>
 #include <QString>
 
 namespace QYkWidget {
@@ -31,6 +32,16 @@ public:
     Q_ENUM(State)
 
     explicit SearchDevItem(QWidget* parent);
+
+    // The tile grids of the add and group dialogs: square tiles in 5 columns, in a scroll area
+    // of a fixed size.
+    static constexpr int kTileSize = 105;
+    static constexpr int kGridColumns = 5;
+    static constexpr int kGridAreaWidth = 640;
+    static constexpr int kGridAreaHeight = 245;
+    // The size of such a grid of n tiles: 121 px per tile up to a full row, 125 px per row,
+    // plus the grid's margins.
+    static QSize GridContentSize(int n);
 
     int id() const { return m_id; }
     void setId(int id);

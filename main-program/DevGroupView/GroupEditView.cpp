@@ -24,19 +24,7 @@ using namespace DialogParts;
 using YK::Protocol::Device::Info;
 
 namespace {
-constexpr int kColumns = 5;
-constexpr int kTileSize = 105;
-constexpr int kAreaWidth = 640;
-constexpr int kAreaHeight = 245;
 constexpr int kNameMaxLength = 24;
-
-// The tile grid's content: 121 px per tile up to a full row, 125 px per row, plus the margins.
-QSize TileContentSize(int n)
-{
-    const int width = n < kColumns ? 121 * n + 4 : kAreaWidth;
-    const int rows = (n + kColumns - 1) / kColumns;
-    return QSize(width, 125 * rows + 20);
-}
 
 // A row of a 40 px gap and the widget, then the rest of the width.
 void AddIndentedRow(QBoxLayout* column, QWidget* widget)
@@ -94,10 +82,10 @@ GroupEditView::GroupEditView(const Texts& texts, QList<Info> devices, QWidget* p
 QYkWidget::Widget* GroupEditView::MakeTileArea()
 {
     auto* area = new QYkWidget::Widget(this);
-    area->setFixedSize(kAreaWidth, kAreaHeight);
+    area->setFixedSize(SearchDevItem::kGridAreaWidth, SearchDevItem::kGridAreaHeight);
     area->SetBackgroundColor(QStringLiteral("#FBFBFB"));
     auto* scroll = new ScrollArea(area);
-    scroll->setFixedSize(kAreaWidth, kAreaHeight);
+    scroll->setFixedSize(SearchDevItem::kGridAreaWidth, SearchDevItem::kGridAreaHeight);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* areaColumn = new QYkWidget::VBLayout();
     areaColumn->addWidget(scroll);
@@ -105,7 +93,7 @@ QYkWidget::Widget* GroupEditView::MakeTileArea()
 
     m_tileContent = new QYkWidget::Widget();
     m_tileContent->SetBackgroundColor(QStringLiteral("#FBFBFB"));
-    m_tileContent->setFixedSize(kAreaWidth, kAreaHeight);
+    m_tileContent->setFixedSize(SearchDevItem::kGridAreaWidth, SearchDevItem::kGridAreaHeight);
     auto* grid = new QYkWidget::GLayout();
     grid->setContentsMargins(4, 10, 4, 10);
     grid->setHorizontalSpacing(15);
@@ -116,15 +104,15 @@ QYkWidget::Widget* GroupEditView::MakeTileArea()
     const int n = m_devices.size();
     for (int i = 0; i < n; ++i) {
         auto tile = std::make_shared<SearchDevItem>(this);
-        tile->setFixedSize(kTileSize, kTileSize);
+        tile->setFixedSize(SearchDevItem::kTileSize, SearchDevItem::kTileSize);
         tile->setId(m_devices.at(i).id);
-        grid->addWidget(tile.get(), i / kColumns, i % kColumns);
+        grid->addWidget(tile.get(), i / SearchDevItem::kGridColumns, i % SearchDevItem::kGridColumns);
         SearchDevItem* raw = tile.get();
         connect(raw, &SearchDevItem::clicked, this, [this, raw] { Toggle(raw); });
         m_tiles.push_back(std::move(tile));
     }
     if (n > 0)
-        m_tileContent->setFixedSize(TileContentSize(n));
+        m_tileContent->setFixedSize(SearchDevItem::GridContentSize(n));
     return area;
 }
 

@@ -144,6 +144,7 @@ void MainView::InitDevListPage()
         m_devListTimerId = startTimer(g_devRefreshInterval, Qt::CoarseTimer);
     }
     emit sigGetDevState(m_devList);
+    ConnectDevListActions();
 }
 
 QWidget* MainView::BuildDevListPane()

@@ -42,7 +42,10 @@
 #include <set>
 
 class AccountView;
+class AddAlarmTimeView;
 class AddDevHint;
+class AddDevView;
+class AddGroupView;
 class AudioInput;
 class AudioOut;
 class BtnBubHintWidget;
@@ -55,6 +58,9 @@ class CloudVideoWidget;
 class CpuHintView;
 class CustomLayoutWidget;
 class DelDevView;
+class DelGroupView;
+class FormatView;
+class SetGroupView;
 class DelDownloadFile;
 class DelFileSystem;
 class DevListWidget;
@@ -214,6 +220,18 @@ public:
     // Any thread before a window is built. The period of the list and state refresh cycles
     // (30000 ms); tests shorten it.
     static void SetDevRefreshInterval(int ms);
+    // Device-list actions, for tests.
+    QSharedPointer<AddDevView> AddDevDialog() const { return m_addDevView; }
+    QSharedPointer<AddGroupView> AddGroupDialog() const { return m_addGroupView; }
+    QSharedPointer<SetGroupView> SetGroupDialog() const { return m_setGroupView; }
+    QSharedPointer<DelGroupView> DelGroupDialog() const { return m_delGroupView; }
+    QSharedPointer<DelDevView> DelDevDialog() const { return m_delDevView; }
+    QSharedPointer<FormatView> FormatDialog() const { return m_formatView; }
+    QSharedPointer<AddAlarmTimeView> AddAlarmTimeDialog() const { return m_addAlarmTimeView; }
+    QSharedPointer<SetPwdView> DetailPwdDialog() const { return m_detailPwdView; }
+    QSharedPointer<ChangeDevInfoView> DetailCredentialsDialog() const { return m_detailCredentialsView; }
+    AddDevHint* NoticeHint() const { return m_noticeHint; }
+    AddDevHint* AddDevResultHint() const { return m_addDevHint; }
 
     int RecordedSeconds(int devId) const { return m_recordingSeconds.value(devId, -1); }
 
@@ -426,6 +444,50 @@ private:
     // Moves a child of this window to the window's centre.
     void CentreInWindow(QWidget* child);
 
+    // Device-list actions (DevListPage/): adding devices, groups, deleting and the details panel.
+    void ConnectDevListActions();
+    void OpenAddDevView();
+    void OnAddDevById(bool isNotExist, YK::Protocol::Device::Info& dev);
+    void OnAddDevFromLan(QVariantList addList);
+    void ShowAddDevResult(const QString& icon, const QString& text);
+    void OnAddGroupRequest();
+    void OnAddGroup(QString groupName, QList<YK::Protocol::Device::Info> infoList);
+    void OnSetGroupRequest(QString groupName, int groupId, QList<YK::Protocol::Device::Info> devList);
+    void OnSaveGroup(int groupId, QString groupName, QList<YK::Protocol::Device::Info> infoList);
+    void OnDelGroupRequest(int groupId);
+    void DeleteGroupAt(int groupId);
+    void OnDelDevRequest(YK::Protocol::Device::Info& devInfo, int groupId);
+    void OnDelDevConfirmed(int area);
+    void OnUnbindFinished(bool isSuc, int devId);
+    // Removes the device from every group and commits; false when no group held it.
+    bool RemoveDeviceEverywhere(int devId);
+    // Drops the nickname and rewrites both keys.
+    void ForgetNickname(int devId);
+    void ShowNoticeHint(const QString& icon, const QString& text);
+    void StartBusy();
+    void StopBusy();
+    // Details panel (DevListPage/DevDetailPanel.cpp).
+    void ConnectDevDetailPanel();
+    void OnDevDetailRequest(YK::Protocol::Device::Info& devInfo, int groupId);
+    void OnDevDetailRead(bool isSuc, DevListSystem::DevInfo& devInfo);
+    void FillAlarmPeriods();
+    void ChoosePeriodOption(int option);
+    void OnPeriodOptionClicked(int option);
+    void OnAlarmSwitchChanged();
+    void OnAddPeriodClicked();
+    void OnAddPeriod(const QString& time);
+    void OnDevDetailSave();
+    void OnDevDetailSaved(bool isSuc);
+    void OnDevDetailBack();
+    void LeaveDevDetailPanel();
+    void OnFormatClicked();
+    void OnFormatFinished(bool isSuc);
+    void OnChangeDevicePwdClicked();
+    void OnDevicePwdChanged(bool isSuc);
+    void OnDetailPasswordRefused();
+    void OnDetailCredentials(QString username, QString password);
+    void SetPeriodRowLook(int row, bool active);
+
     // Playback page (PlaybackPage/).
     // The bookkeeping of every download meets the download worker and the downloads window
     // here; called once by whoever makes them.
@@ -561,6 +623,8 @@ private:
 
     friend class MessagePageFixture;
     friend class BarsFixture;
+    friend class DevDetailFixture;
+    friend class DevListActionsFixture;
     friend class CardDownloadsTest;
     friend class SetPageFixture;
     friend class MyFilePageFixture;
@@ -621,6 +685,26 @@ private:
     TextHintWidget* m_devSearchEndHint = nullptr;
     LoadingWidget* m_loadingWidget = nullptr;
     AddDevHint* m_noticeHint = nullptr;
+
+    // Device-list actions: adding, groups, deleting and the details panel.
+    QSharedPointer<AddDevView> m_addDevView;
+    AddDevHint* m_addDevHint = nullptr;  // the latest result bubble on the add dialog
+    QSharedPointer<AddGroupView> m_addGroupView;
+    QSharedPointer<SetGroupView> m_setGroupView;
+    QSharedPointer<DelGroupView> m_delGroupView;
+    int m_delGroupIndex = 0;
+    QSharedPointer<DelDevView> m_delDevView;
+    YK::Protocol::Device::Info m_curDelDevInfo;
+    int m_delDevGroupIndex = 0;
+    int m_delDevIndex = 0;
+    bool m_unbindBusy = false;
+    YK::Protocol::Device::Info m_detailDevInfo;
+    DevListSystem::DevInfo m_detailConfig;
+    YK::Protocol::Device::Info m_pwdDevInfo;
+    QSharedPointer<FormatView> m_formatView;
+    QSharedPointer<AddAlarmTimeView> m_addAlarmTimeView;
+    QSharedPointer<SetPwdView> m_detailPwdView;
+    QSharedPointer<ChangeDevInfoView> m_detailCredentialsView;
 
     // Preview page.
     PreviewPageModel m_previewModel;

@@ -194,6 +194,55 @@
         <source>登录</source>
         <translation>登入</translation>
     </message>
+
+    <message>
+        <source>设备已存在!</source>
+        <translation>設備已存在!</translation>
+    </message>
+    <message>
+        <source>已添加至设备列表!</source>
+        <translation>已新增至設備清單!</translation>
+    </message>
+    <message>
+        <source>删除设备</source>
+        <translation>刪除設備</translation>
+    </message>
+    <message>
+        <source>你确定要删除此设备?</source>
+        <translation>你確定要刪除此設備?</translation>
+    </message>
+    <message>
+        <source>删除失败!</source>
+        <translation>刪除失敗!</translation>
+    </message>
+    <message>
+        <source>未插入内存卡</source>
+        <translation>未插入記憶卡</translation>
+    </message>
+    <message>
+        <source>设置成功!</source>
+        <translation>設定成功!</translation>
+    </message>
+    <message>
+        <source>设置失败!</source>
+        <translation>設定失敗!</translation>
+    </message>
+    <message>
+        <source>设备正在格式化TF卡，请勿断电注意听设备提示!</source>
+        <translation>設備正在格式化TF卡，請勿斷電並注意聽設備提示!</translation>
+    </message>
+    <message>
+        <source>格式化失败!</source>
+        <translation>格式化失敗!</translation>
+    </message>
+    <message>
+        <source>修改密码成功!</source>
+        <translation>修改密碼成功!</translation>
+    </message>
+    <message>
+        <source>修改密码失败!</source>
+        <translation>修改密碼失敗!</translation>
+    </message>
 </context>
 <context>
     <name>LoginView</name>
@@ -1965,6 +2014,45 @@
     <message>
         <source>回放区域无录像!</source>
         <translation>回放區域無錄像!</translation>
+    </message>
+</context>
+<context>
+    <name>AddDevView</name>
+    <message>
+        <source>添加设备</source>
+        <translation>新增設備</translation>
+    </message>
+    <message>
+        <source>局域网添加</source>
+        <translation>區域網路新增</translation>
+    </message>
+    <message>
+        <source>设备ID输入添加</source>
+        <translation>輸入設備ID新增</translation>
+    </message>
+    <message>
+        <source>正在搜索局域网设备，请稍后...</source>
+        <translation>正在搜尋區域網路設備，請稍後...</translation>
+    </message>
+    <message>
+        <source>重新搜索</source>
+        <translation>重新搜尋</translation>
+    </message>
+    <message>
+        <source>搜索设备列表</source>
+        <translation>搜尋設備清單</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>全選</translation>
+    </message>
+    <message>
+        <source>局域网无设备!</source>
+        <translation>區域網路無設備!</translation>
+    </message>
+    <message>
+        <source>请输入设备ID</source>
+        <translation>請輸入設備ID</translation>
     </message>
 </context>
 </TS>

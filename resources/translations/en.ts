@@ -1943,6 +1943,96 @@
     </message>
 </context>
 <context>
+    <name>AddDevView</name>
+    <message>
+        <source>添加设备</source>
+        <translation>Add Device</translation>
+    </message>
+    <message>
+        <source>局域网添加</source>
+        <translation>Add from LAN</translation>
+    </message>
+    <message>
+        <source>设备ID输入添加</source>
+        <translation>Add by Device ID</translation>
+    </message>
+    <message>
+        <source>正在搜索局域网设备，请稍后...</source>
+        <translation>Searching the LAN for devices, please wait...</translation>
+    </message>
+    <message>
+        <source>重新搜索</source>
+        <translation>Search Again</translation>
+    </message>
+    <message>
+        <source>搜索设备列表</source>
+        <translation>Devices Found</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>局域网无设备!</source>
+        <translation>No device on the LAN!</translation>
+    </message>
+    <message>
+        <source>请输入设备ID</source>
+        <translation>Enter the device ID</translation>
+    </message>
+</context>
+<context>
+    <name>MainView</name>
+    <message>
+        <source>设备已存在!</source>
+        <translation>The device already exists!</translation>
+    </message>
+    <message>
+        <source>已添加至设备列表!</source>
+        <translation>Added to the device list!</translation>
+    </message>
+    <message>
+        <source>删除设备</source>
+        <translation>Delete Device</translation>
+    </message>
+    <message>
+        <source>你确定要删除此设备?</source>
+        <translation>Are you sure you want to delete this device?</translation>
+    </message>
+    <message>
+        <source>删除失败!</source>
+        <translation>Deletion failed!</translation>
+    </message>
+    <message>
+        <source>未插入内存卡</source>
+        <translation>No memory card</translation>
+    </message>
+    <message>
+        <source>设置成功!</source>
+        <translation>Settings saved!</translation>
+    </message>
+    <message>
+        <source>设置失败!</source>
+        <translation>Settings failed!</translation>
+    </message>
+    <message>
+        <source>设备正在格式化TF卡，请勿断电注意听设备提示!</source>
+        <translation>The device is formatting its memory card. Keep it powered and listen for its prompt!</translation>
+    </message>
+    <message>
+        <source>格式化失败!</source>
+        <translation>Formatting failed!</translation>
+    </message>
+    <message>
+        <source>修改密码成功!</source>
+        <translation>Password changed!</translation>
+    </message>
+    <message>
+        <source>修改密码失败!</source>
+        <translation>Password change failed!</translation>
+    </message>
+</context>
+<context>
     <name>CameraControls</name>
     <message>
         <source>切换清晰度</source>

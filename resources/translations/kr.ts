@@ -194,6 +194,55 @@
         <source>登录</source>
         <translation>로그인</translation>
     </message>
+
+    <message>
+        <source>设备已存在!</source>
+        <translation>장치가 이미 있습니다!</translation>
+    </message>
+    <message>
+        <source>已添加至设备列表!</source>
+        <translation>장치 목록에 추가되었습니다!</translation>
+    </message>
+    <message>
+        <source>删除设备</source>
+        <translation>장치 삭제</translation>
+    </message>
+    <message>
+        <source>你确定要删除此设备?</source>
+        <translation>이 장치를 삭제하시겠습니까?</translation>
+    </message>
+    <message>
+        <source>删除失败!</source>
+        <translation>삭제하지 못했습니다!</translation>
+    </message>
+    <message>
+        <source>未插入内存卡</source>
+        <translation>메모리 카드 없음</translation>
+    </message>
+    <message>
+        <source>设置成功!</source>
+        <translation>설정되었습니다!</translation>
+    </message>
+    <message>
+        <source>设置失败!</source>
+        <translation>설정하지 못했습니다!</translation>
+    </message>
+    <message>
+        <source>设备正在格式化TF卡，请勿断电注意听设备提示!</source>
+        <translation>장치가 메모리 카드를 포맷하는 중입니다. 전원을 끄지 말고 장치 안내를 들으세요!</translation>
+    </message>
+    <message>
+        <source>格式化失败!</source>
+        <translation>포맷하지 못했습니다!</translation>
+    </message>
+    <message>
+        <source>修改密码成功!</source>
+        <translation>비밀번호가 변경되었습니다!</translation>
+    </message>
+    <message>
+        <source>修改密码失败!</source>
+        <translation>비밀번호를 변경하지 못했습니다!</translation>
+    </message>
 </context>
 <context>
     <name>LoginView</name>
@@ -1965,6 +2014,45 @@
     <message>
         <source>回放区域无录像!</source>
         <translation>재생 구간에 영상이 없습니다!</translation>
+    </message>
+</context>
+<context>
+    <name>AddDevView</name>
+    <message>
+        <source>添加设备</source>
+        <translation>장치 추가</translation>
+    </message>
+    <message>
+        <source>局域网添加</source>
+        <translation>LAN에서 추가</translation>
+    </message>
+    <message>
+        <source>设备ID输入添加</source>
+        <translation>장치 ID로 추가</translation>
+    </message>
+    <message>
+        <source>正在搜索局域网设备，请稍后...</source>
+        <translation>LAN에서 장치를 검색하는 중입니다. 잠시 기다려 주세요...</translation>
+    </message>
+    <message>
+        <source>重新搜索</source>
+        <translation>다시 검색</translation>
+    </message>
+    <message>
+        <source>搜索设备列表</source>
+        <translation>검색된 장치</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>모두 선택</translation>
+    </message>
+    <message>
+        <source>局域网无设备!</source>
+        <translation>LAN에 장치가 없습니다!</translation>
+    </message>
+    <message>
+        <source>请输入设备ID</source>
+        <translation>장치 ID를 입력하세요</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 
 #include "FreeUdpPort.h"
 #include "LanDevice.h"
+#include "LoopbackSearch.h"
 #include "search/SearchHelper.h"
 #include "utility/Config.h"
 
@@ -137,11 +138,7 @@ class SearchDevSystemTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::setenv("VYR_LOOPBACK_ONLY", "1", 1);
-        m_listenPort = FreeUdpPort();
-        Config::Override("search.broadcastAddress", "127.0.0.1");
-        Config::Override("search.listenPort", std::to_string(m_listenPort));
-        Config::Override("search.accessPoint", "127.0.0.1:" + std::to_string(FreeUdpPort()));
+        m_listenPort = PointSearchAtLoopback();
     }
 
     void TearDown() override { Config::ClearOverrides(); }

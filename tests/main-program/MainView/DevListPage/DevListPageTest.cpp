@@ -1,5 +1,7 @@
 #include "FrameFixture.h"
 
+#include "DevListTestData.h"
+
 #include "AccountService.h"
 #include "DevListWidget.h"
 #include "DevStateSystem.h"
@@ -25,32 +27,9 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-Info Device(int id)
-{
-    Info info;
-    info.id = id;
-    info.userName = "admin";
-    info.password = "pw";
-    return info;
-}
-
-DevListSystem::Group Group(const QString& name, const QList<int>& ids, bool expand = true)
-{
-    DevListSystem::Group group;
-    group.name = name;
-    group.expand = expand;
-    for (int id : ids)
-        group.devList << Device(id);
-    return group;
-}
-
-int AccountRequests(const Fakes::AccountService& service, const std::string& suffix)
-{
-    int n = 0;
-    for (const auto& seen : service.Requests())
-        n += seen.suffix == suffix ? 1 : 0;
-    return n;
-}
+using DevListTestData::AccountRequests;
+using DevListTestData::Device;
+using DevListTestData::Group;
 
 }  // namespace
 

@@ -2055,4 +2055,100 @@
         <translation>請輸入設備ID</translation>
     </message>
 </context>
+<context>
+    <name>AlarmPicFiles</name>
+    <message>
+        <source>/未命名</source>
+        <translation>/未命名</translation>
+    </message>
+    <message>
+        <source>未命名</source>
+        <translation>未命名</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmMessageView</name>
+    <message>
+        <source>时间段</source>
+        <translation>時間段</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>至</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>搜尋</translation>
+    </message>
+    <message>
+        <source>搜索中...</source>
+        <translation>搜尋中...</translation>
+    </message>
+    <message>
+        <source>暂无报警消息!</source>
+        <translation>暫無警報訊息!</translation>
+    </message>
+    <message>
+        <source>报警消息 (ID:%1)</source>
+        <translation>警報訊息 (ID:%1)</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>另存新檔</translation>
+    </message>
+    <message>
+        <source>JPG文件(*.jpg)</source>
+        <translation>JPG檔案(*.jpg)</translation>
+    </message>
+    <message>
+        <source>移动侦测报警</source>
+        <translation>移動偵測警報</translation>
+    </message>
+    <message>
+        <source>人体感应报警</source>
+        <translation>人體感應警報</translation>
+    </message>
+    <message>
+        <source>密码修改报警</source>
+        <translation>密碼修改警報</translation>
+    </message>
+    <message>
+        <source>人形检测报警</source>
+        <translation>人形偵測警報</translation>
+    </message>
+    <message>
+        <source>其他消息类型</source>
+        <translation>其他訊息類型</translation>
+    </message>
+</context>
+<context>
+    <name>SearchMsgItem</name>
+    <message>
+        <source>人形检测报警</source>
+        <translation>人形偵測警報</translation>
+    </message>
+    <message>
+        <source>移动侦测报警</source>
+        <translation>移動偵測警報</translation>
+    </message>
+    <message>
+        <source>人体感应报警</source>
+        <translation>人體感應警報</translation>
+    </message>
+    <message>
+        <source>密码修改报警</source>
+        <translation>密碼修改警報</translation>
+    </message>
+    <message>
+        <source>其它消息类型</source>
+        <translation>其他訊息類型</translation>
+    </message>
+</context>
+<context>
+    <name>MessagePushWidget</name>
+    <message>
+        <source>移动侦测报警</source>
+        <translation>移動偵測警報</translation>
+    </message>
+</context>
 </TS>

@@ -2055,4 +2055,100 @@
         <translation>장치 ID를 입력하세요</translation>
     </message>
 </context>
+<context>
+    <name>AlarmPicFiles</name>
+    <message>
+        <source>/未命名</source>
+        <translation>/이름 없음</translation>
+    </message>
+    <message>
+        <source>未命名</source>
+        <translation>이름 없음</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmMessageView</name>
+    <message>
+        <source>时间段</source>
+        <translation>시간대</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>~</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>검색</translation>
+    </message>
+    <message>
+        <source>搜索中...</source>
+        <translation>검색 중...</translation>
+    </message>
+    <message>
+        <source>暂无报警消息!</source>
+        <translation>알람 메시지가 없습니다!</translation>
+    </message>
+    <message>
+        <source>报警消息 (ID:%1)</source>
+        <translation>알람 메시지 (ID:%1)</translation>
+    </message>
+    <message>
+        <source>另存为</source>
+        <translation>다른 이름으로 저장</translation>
+    </message>
+    <message>
+        <source>JPG文件(*.jpg)</source>
+        <translation>JPG 파일(*.jpg)</translation>
+    </message>
+    <message>
+        <source>移动侦测报警</source>
+        <translation>움직임 감지 알람</translation>
+    </message>
+    <message>
+        <source>人体感应报警</source>
+        <translation>인체 감지 알람</translation>
+    </message>
+    <message>
+        <source>密码修改报警</source>
+        <translation>비밀번호 변경 알람</translation>
+    </message>
+    <message>
+        <source>人形检测报警</source>
+        <translation>사람 감지 알람</translation>
+    </message>
+    <message>
+        <source>其他消息类型</source>
+        <translation>기타 메시지 유형</translation>
+    </message>
+</context>
+<context>
+    <name>SearchMsgItem</name>
+    <message>
+        <source>人形检测报警</source>
+        <translation>사람 감지 알람</translation>
+    </message>
+    <message>
+        <source>移动侦测报警</source>
+        <translation>움직임 감지 알람</translation>
+    </message>
+    <message>
+        <source>人体感应报警</source>
+        <translation>인체 감지 알람</translation>
+    </message>
+    <message>
+        <source>密码修改报警</source>
+        <translation>비밀번호 변경 알람</translation>
+    </message>
+    <message>
+        <source>其它消息类型</source>
+        <translation>기타 메시지 유형</translation>
+    </message>
+</context>
+<context>
+    <name>MessagePushWidget</name>
+    <message>
+        <source>移动侦测报警</source>
+        <translation>움직임 감지 알람</translation>
+    </message>
+</context>
 </TS>

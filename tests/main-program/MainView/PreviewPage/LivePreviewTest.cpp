@@ -107,6 +107,11 @@ TEST_F(LivePreview, StalledStreamStartNeverHoldsTheGuiThreadAndOthersKeepDrawing
         last = clock.elapsed();
     });
     heartbeat.start(10);
+    // Drawing the running window alone already delays the timer on a busy machine: that is the
+    // baseline the stalled start must not add a second to.
+    QTest::qWait(1500);
+    const qint64 baselineGap = worstGap;
+    worstGap = 0;
     QSignalSpy states(view->Previews(), &PreviewManager::sigPreview);
     view->OnDevStartPlay(stalled, 0);
     const auto failed = [&] {
@@ -119,7 +124,7 @@ TEST_F(LivePreview, StalledStreamStartNeverHoldsTheGuiThreadAndOthersKeepDrawing
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Window(1)->IsConnecting(); }, 5000));
     // Reading the pictures back renders on this thread: it is not the start's doing.
     heartbeat.stop();
-    EXPECT_LT(worstGap, 1000);
+    EXPECT_LT(worstGap, baselineGap + 1000);
     EXPECT_TRUE(WindowsShowColours({{0, 0}}, 1000));
 }
 

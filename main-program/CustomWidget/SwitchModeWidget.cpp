@@ -202,6 +202,11 @@ void SwitchModeWidget::SetButtonFontSize(int px)
         button->SetFontSize(px);
 }
 
+const QYkWidget::ButtonColors& SwitchModeWidget::DefaultNormalColors()
+{
+    return NormalColors();
+}
+
 void SwitchModeWidget::SetButtonColors(QYkWidget::ButtonColors normal, QYkWidget::ButtonColors selected)
 {
     m_normalColors = normal;

@@ -42,6 +42,8 @@ public:
     void SetButtonFontSize(int px);
     // They apply from the next change of the current option.
     void SetButtonColors(QYkWidget::ButtonColors normal, QYkWidget::ButtonColors selected);
+    // The text buttons' colours until SetButtonColors replaces them.
+    static const QYkWidget::ButtonColors& DefaultNormalColors();
 
 signals:
     void sigHide();

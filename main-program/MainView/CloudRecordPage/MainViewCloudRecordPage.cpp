@@ -126,6 +126,15 @@ void MainView::InitCloudRecordPage()
     c.speedPopup->setObjectName(QStringLiteral("cloudRecordSpeeds"));
     c.speedPopup->SetButtonFontSize(12);
     c.speedPopup->SetButtonRadius(4);
+    {
+        using Group = QYkWidget::ButtonColors::Group;
+        const QColor box("#DAECFD");
+        const QColor text("#0073e5");
+        c.speedPopup->SetButtonColors(SwitchModeWidget::DefaultNormalColors(),
+                                      QYkWidget::ButtonColors(Group{box, box, box, box}, Group{box, box, box, box},
+                                                              Group{text, text, text, text},
+                                                              Group{text, text, text, text}));
+    }
     c.speedPopup->hide();
     c.failToast = Toast(QStringLiteral(":/UI/tiips_icon_cancel.png"), PlaybackTexts::tr("回放失败!"), c.root);
     c.downloadToast = Toast(QStringLiteral(":/UI/tips_icon_topsuccess.png"), PlaybackTexts::tr("已添加下载列表"), c.root);

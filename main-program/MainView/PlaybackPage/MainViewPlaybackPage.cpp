@@ -34,6 +34,7 @@
 #include <QDebug>
 #include <QStackedLayout>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -129,7 +130,14 @@ void MainView::InitPlaybackPage()
             OnCloudTabShown(true);
     });
     connect(this, &QYkWidget::Window::sigResize, this, &MainView::OnPlaybackResize);
-    connect(this, &QYkWidget::Window::sigMaximized, this, &MainView::OnPlaybackResize);
+    connect(this, &QYkWidget::Window::sigMaximized, this, [this] {
+        OnPlaybackResize();
+        // The page has its new size once the layouts ran.
+        QTimer::singleShot(0, this, [this] {
+            if (m_card)
+                PlaybackPanels::Recentre(m_card->downloadToast);
+        });
+    });
 }
 
 void MainView::ConnectCardPlayback()

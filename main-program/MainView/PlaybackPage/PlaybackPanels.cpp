@@ -57,10 +57,15 @@ AddDevHint* Toast(const QString& icon, const QString& text, QWidget* parent)
 void ShowCentred(AddDevHint* toast, const QString& text)
 {
     toast->SetText(text);
-    const QWidget* page = toast->parentWidget();
-    toast->move(page->rect().center() - toast->rect().center());
+    Recentre(toast);
     toast->raise();
     toast->ShowHint();
+}
+
+void Recentre(AddDevHint* toast)
+{
+    const QWidget* page = toast->parentWidget();
+    toast->move(page->rect().center() - toast->rect().center());
 }
 
 }  // namespace PlaybackPanels

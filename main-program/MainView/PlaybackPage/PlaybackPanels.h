@@ -29,5 +29,7 @@ QWidget* Picture(const QString& image, QWidget* parent);
 AddDevHint* Toast(const QString& icon, const QString& text, QWidget* parent);
 // Shows the toast with text, centred in its parent.
 void ShowCentred(AddDevHint* toast, const QString& text);
+// Centres the toast in its parent again, after the parent changed size.
+void Recentre(AddDevHint* toast);
 
 }  // namespace PlaybackPanels

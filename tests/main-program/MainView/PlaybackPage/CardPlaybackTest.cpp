@@ -1,6 +1,7 @@
 // The memory-card tab in the real main window against the device simulator's card, for both
 // protocol generations: search, play, pause and resume, a gap, the next file, a silent device
 // and a download read back by ffprobe.
+#include "AddDevHint.h"
 #include "CalendarWidget.h"
 #include "CardPlayback.h"
 #include "DeviceSimulator.h"
@@ -186,7 +187,13 @@ TEST_P(CardPlaybackTest, DownloadIsTheRecordingAsMp4)
     Card().bar->Strip()->SelectItem(1);
     ASSERT_TRUE(Card().video->DownloadButton()->isEnabled());
     Card().video->DownloadButton()->click();
-    EXPECT_NE(ShownToast(Card().root, "已添加下载列表"), nullptr);
+    AddDevHint* toast = ShownToast(Card().root, "已添加下载列表");
+    ASSERT_NE(toast, nullptr);
+    // Maximising moves the toast to the middle of the grown page.
+    view->resize(view->width() + 240, view->height() + 120);
+    emit view->sigMaximized(true);
+    EXPECT_TRUE(Wait([&] { return (toast->geometry().center() - Card().root->rect().center()).manhattanLength() <= 2; },
+                     5000));
     ASSERT_TRUE(Wait([&] { return !RecordedFile("*.mp4").isEmpty(); }, 60000));
     const QString file = RecordedFile("*.mp4");
     EXPECT_TRUE(QFileInfo(file).fileName().startsWith(GetParam() >= 3 ? "Rec" : "")) << file.toStdString();

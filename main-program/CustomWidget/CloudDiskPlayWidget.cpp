@@ -3,6 +3,7 @@
 #include "AddDevHint.h"
 #include "DateTimeHint.h"
 #include "PlayProgressBar.h"
+#include "PlayerPictureLayout.h"
 #include "SavePaths.h"
 #include "ScreenshotSucHint.h"
 #include "TextHintWidget.h"
@@ -158,21 +159,8 @@ QWidget* CloudDiskPlayWidget::BuildVideoPage()
 {
     m_video = new GLYuvWidget(this);
     m_video->setObjectName(QStringLiteral("video"));
-    auto* column = new QYkWidget::VBLayout(m_video);
-    column->addItem(new QYkWidget::VSItem(10));
-    auto* hintRow = new QYkWidget::Widget(m_video);
-    hintRow->SetBackgroundColor(QStringLiteral("#00000000"));
-    hintRow->setFixedHeight(28);
-    auto* hintLayout = new QYkWidget::HBLayout(hintRow);
-    hintLayout->addItem(new QYkWidget::FSItem);
-    m_dateTimeHint = new DateTimeHint(hintRow);
+    m_dateTimeHint = LayOutPlayerPicture(m_video, m_progress, 28);
     m_dateTimeHint->setObjectName(QStringLiteral("dateTimeHint"));
-    m_dateTimeHint->hide();
-    hintLayout->addWidget(m_dateTimeHint);
-    hintLayout->addItem(new QYkWidget::HSItem(10));
-    column->addWidget(hintRow);
-    column->addItem(new QYkWidget::FSItem);
-    column->addWidget(m_progress);
     return m_video;
 }
 

@@ -2,8 +2,12 @@
 
 #include "widgets/FSItem.h"
 #include "widgets/HBLayout.h"
+#include "widgets/HSItem.h"
 #include "widgets/OffscreenPainter.h"
 #include "widgets/Text.h"
+#include "widgets/Widget.h"
+
+#include <QBoxLayout>
 
 DateTimeHint::DateTimeHint(QWidget* parent) : QWidget(parent)
 {
@@ -15,6 +19,21 @@ DateTimeHint::DateTimeHint(QWidget* parent) : QWidget(parent)
     row->addItem(new QYkWidget::FSItem);
     row->addWidget(m_label);
     row->addItem(new QYkWidget::FSItem);
+}
+
+DateTimeHint* DateTimeHint::AddTopRight(QBoxLayout* column, QWidget* video, int rowHeight, int rightMargin)
+{
+    auto* hintRow = new QYkWidget::Widget(video);
+    hintRow->SetBackgroundColor(QStringLiteral("#00000000"));
+    hintRow->setFixedHeight(rowHeight);
+    auto* hintLayout = new QYkWidget::HBLayout(hintRow);
+    hintLayout->addItem(new QYkWidget::FSItem);
+    auto* hint = new DateTimeHint(hintRow);
+    hint->hide();
+    hintLayout->addWidget(hint);
+    hintLayout->addItem(new QYkWidget::HSItem(rightMargin));
+    column->addWidget(hintRow);
+    return hint;
 }
 
 void DateTimeHint::SetText(const QString& text)

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QBoxLayout;
+
 namespace QYkWidget {
 class Text;
 }
@@ -14,6 +16,9 @@ class DateTimeHint : public QWidget
 
 public:
     explicit DateTimeHint(QWidget* parent = nullptr);
+    // A hidden hint at the right end of a transparent row rowHeight high, rightMargin from the
+    // edge, added to a video picture's column.
+    static DateTimeHint* AddTopRight(QBoxLayout* column, QWidget* video, int rowHeight, int rightMargin);
 
     void SetText(const QString& text);
     // Owners that shrink the label call it together with setFixedSize.

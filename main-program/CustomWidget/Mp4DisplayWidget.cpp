@@ -2,6 +2,7 @@
 
 #include "DateTimeHint.h"
 #include "PlayProgressBar.h"
+#include "PlayerPictureLayout.h"
 #include "SaveName.h"
 #include "SavePaths.h"
 #include "ScreenshotSucHint.h"
@@ -166,21 +167,8 @@ QWidget* Mp4DisplayWidget::BuildVideoPage()
 {
     m_video = new GLYuvWidget(this);
     m_video->setObjectName(QStringLiteral("video"));
-    auto* column = new QYkWidget::VBLayout(m_video);
-    column->addItem(new QYkWidget::VSItem(10));
-    auto* hintRow = new QYkWidget::Widget(m_video);
-    hintRow->SetBackgroundColor(QStringLiteral("#00000000"));
-    hintRow->setFixedHeight(26);
-    auto* hintLayout = new QYkWidget::HBLayout(hintRow);
-    hintLayout->addItem(new QYkWidget::VSItem(26));
-    m_dateTimeHint = new DateTimeHint(hintRow);
+    m_dateTimeHint = LayOutPlayerPicture(m_video, m_progress, 26);
     m_dateTimeHint->setObjectName(QStringLiteral("dateTimeHint"));
-    m_dateTimeHint->hide();
-    hintLayout->addWidget(m_dateTimeHint);
-    hintLayout->addItem(new QYkWidget::HSItem(10));
-    column->addWidget(hintRow);
-    column->addItem(new QYkWidget::FSItem);
-    column->addWidget(m_progress);
     return m_video;
 }
 

@@ -13,7 +13,6 @@
 #include "widgets/LoadingWidget.h"
 #include "widgets/VBLayout.h"
 #include "widgets/VSItem.h"
-#include "widgets/Widget.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -26,17 +25,8 @@ PlaybackPlayer::PlaybackPlayer(bool withSpeed, QWidget* popupHost, int* volume, 
     m_video->setObjectName(QStringLiteral("playbackVideo"));
     auto* column = new QYkWidget::VBLayout(m_video);
     column->addItem(new QYkWidget::VSItem(16));
-    auto* hintRow = new QYkWidget::Widget(m_video);
-    hintRow->SetBackgroundColor(QStringLiteral("#00000000"));
-    hintRow->setFixedHeight(30);
-    auto* hintLayout = new QYkWidget::HBLayout(hintRow);
-    hintLayout->addItem(new QYkWidget::FSItem);
-    m_dateTime = new DateTimeHint(hintRow);
+    m_dateTime = DateTimeHint::AddTopRight(column, m_video, 30, 20);
     m_dateTime->setObjectName(QStringLiteral("playbackDateTime"));
-    m_dateTime->hide();
-    hintLayout->addWidget(m_dateTime);
-    hintLayout->addItem(new QYkWidget::HSItem(20));
-    column->addWidget(hintRow);
 
     column->addItem(new QYkWidget::FSItem);
     auto* spinnerRow = new QYkWidget::HBLayout;

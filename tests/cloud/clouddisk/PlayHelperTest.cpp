@@ -1,9 +1,7 @@
 #include "CloudDiskFixture.h"
-#include "LiveMedia.h"
 #include "MediaTool.h"
+#include "ServedRecording.h"
 #include "clouddisk/PlayHelper.h"
-
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <condition_variable>
@@ -94,24 +92,14 @@ class PlayHelperTest : public CloudDiskTest {
 protected:
     static void SetUpTestSuite()
     {
-        s_folder = new QTemporaryDir;
-        Fakes::LiveMedia::Recipe recipe;
-        recipe.width = 320;
-        recipe.height = 180;
-        recipe.seconds = 4;
-        const auto media = Fakes::LiveMedia::Generate(recipe, s_folder->path().toStdString());
-        ASSERT_TRUE(media.has_value());
-        s_recording = new Svc::Recording(Svc::Recording::FromLiveMedia(*media, kRecTime, kServerTime));
+        s_clip = new ServedRecording(4, kRecTime, kServerTime);
+        ASSERT_TRUE(s_clip->ok());
     }
-    static void TearDownTestSuite()
-    {
-        delete s_recording;
-        delete s_folder;
-    }
+    static void TearDownTestSuite() { delete s_clip; }
 
     void SetUp() override
     {
-        service.AddRecording(kFileId, *s_recording);
+        service.AddRecording(kFileId, s_clip->recording());
         PlayHelper::SetLogout([this](int level, const std::string& text) { events.AddLog(level, text); });
     }
     void TearDown() override { PlayHelper::SetLogout({}); }
@@ -137,7 +125,8 @@ protected:
     }
     static int VideoFrames()
     {
-        return static_cast<int>(std::count_if(s_recording->frames.begin(), s_recording->frames.end(),
+        const auto& frames = s_clip->recording().frames;
+        return static_cast<int>(std::count_if(frames.begin(), frames.end(),
                                               [](const Svc::StreamFrame& f) { return f.type != 24; }));
     }
     // The first start request of the newest connection.
@@ -152,12 +141,10 @@ protected:
     }
 
     Events events;
-    static QTemporaryDir* s_folder;
-    static Svc::Recording* s_recording;
+    static ServedRecording* s_clip;
 };
 
-QTemporaryDir* PlayHelperTest::s_folder = nullptr;
-Svc::Recording* PlayHelperTest::s_recording = nullptr;
+ServedRecording* PlayHelperTest::s_clip = nullptr;
 
 TEST_F(PlayHelperTest, RecordingPlaysToItsFinishAndDecodes)
 {
@@ -187,7 +174,7 @@ TEST_F(PlayHelperTest, RecordingPlaysToItsFinishAndDecodes)
         }
     }
     EXPECT_EQ(video, VideoFrames());
-    const QString path = s_folder->filePath("played.h264");
+    const QString path = s_clip->FilePath("played.h264");
     ASSERT_TRUE(MediaTool::WriteFile(path, h264));
     const QJsonObject probe = MediaTool::Ffprobe(
         {"-count_frames", "-select_streams", "v:0", "-show_entries", "stream=nb_read_frames,width", path});

@@ -2,6 +2,7 @@
 #include "LiveMedia.h"
 #include "MediaTool.h"
 #include "SavePaths.h"
+#include "ServedRecording.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -25,25 +26,17 @@ class CloudDiskPlaybackTest : public CloudSystemTest {
 protected:
     static void SetUpTestSuite()
     {
-        s_folder = new QTemporaryDir;
-        Fakes::LiveMedia::Recipe recipe;
-        recipe.width = 320;
-        recipe.height = 180;
-        recipe.seconds = 4;
-        s_videoPath = QString::fromStdString(Fakes::LiveMedia::MakeVideo(recipe, s_folder->path().toStdString()));
-        const auto media = Fakes::LiveMedia::Generate(recipe, s_folder->path().toStdString());
-        ASSERT_TRUE(media.has_value());
-        s_recording = new Svc::Recording(Svc::Recording::FromLiveMedia(*media, kRecTime, kServerTime));
+        s_clip = new ServedRecording(4, kRecTime, kServerTime);
+        ASSERT_TRUE(s_clip->ok());
+        // The stream the clip was made from, for ffmpeg's own decoding.
+        s_videoPath = QString::fromStdString(
+            Fakes::LiveMedia::MakeVideo(s_clip->recipe(), s_clip->folder().toStdString()));
     }
-    static void TearDownTestSuite()
-    {
-        delete s_recording;
-        delete s_folder;
-    }
+    static void TearDownTestSuite() { delete s_clip; }
     void SetUp() override
     {
         CloudSystemTest::SetUp();
-        disk->AddRecording(kFileId, *s_recording);
+        disk->AddRecording(kFileId, s_clip->recording());
     }
 
     CloudDisk::VideoInfo File(int recType) const
@@ -69,14 +62,12 @@ protected:
         OnWorker([this, recType, timeLine] { system->StartPlay(Token(), user.id, timeLine, File(recType)); });
     }
 
-    static QTemporaryDir* s_folder;
+    static ServedRecording* s_clip;
     static QString s_videoPath;
-    static Svc::Recording* s_recording;
 };
 
-QTemporaryDir* CloudDiskPlaybackTest::s_folder = nullptr;
+ServedRecording* CloudDiskPlaybackTest::s_clip = nullptr;
 QString CloudDiskPlaybackTest::s_videoPath;
-Svc::Recording* CloudDiskPlaybackTest::s_recording = nullptr;
 
 TEST_F(CloudDiskPlaybackTest, DecodedPicturesEqualFfmpegsAndTheFileEnds)
 {

@@ -2,6 +2,7 @@
 // 127.0.0.2 (relay).
 #include "DownloadFixture.h"
 
+#include "CardDay.h"
 #include "DeviceSimulator.h"
 #include "MemoryCardService.h"
 #include "tfcard/VideoSearchHelper.h"
@@ -21,29 +22,10 @@ constexpr int32_t kDeviceId = 4567001;
 constexpr int32_t kSession = 0x2468AC;
 constexpr int32_t kMissingFile = 999;
 
-int64_t DayStart()
-{
-    static const int64_t start = [] {
-        const int64_t now = std::time(nullptr);
-        return now - now % 86400;
-    }();
-    return start;
-}
-
-// The card's day: 10:59:50 (20 s), 12:00:00 (6 s), 14:30:00 (4 s, H.265); made once.
-const std::vector<Fakes::CardRecording>& Day()
-{
-    static const std::vector<Fakes::CardRecording> day = [] {
-        QTemporaryDir made;
-        return Fakes::MemoryCardService::MakeDay(DayStart(), made.path().toStdString());
-    }();
-    return day;
-}
-
 // The 6-second recording as a fisheye camera stores it: H.264 frames of types 50 and 51.
 Fakes::CardRecording FisheyeRecording()
 {
-    Fakes::CardRecording recording = Day()[1];
+    Fakes::CardRecording recording = CardDay::Recordings()[1];
     for (Fakes::MediaFrame& frame : recording.frames) {
         if (frame.type == 0)
             frame.type = 50;
@@ -60,12 +42,13 @@ protected:
     void SetUp() override
     {
         DownloadTest::SetUp();
-        ASSERT_EQ(Day().size(), 3u) << "ffmpeg could not make the card's recordings";
+        ASSERT_EQ(CardDay::Recordings().size(), 3u) << "ffmpeg could not make the card's recordings";
         sim = std::make_unique<Fakes::DeviceSimulator>(kDeviceId, "admin", "card-Secret-7");
         Fakes::DeviceProfile profile;
         profile.session = kSession;
         sim->setProfile(profile);
-        sim->memoryCard().setRecordings({Day()[0], FisheyeRecording(), Day()[2]});
+        const auto& day = CardDay::Recordings();
+        sim->memoryCard().setRecordings({day[0], FisheyeRecording(), day[2]});
         device = sim->listen(Fakes::Role::Device, "127.0.0.1");
         relay = sim->listen(Fakes::Role::Relay, "127.0.0.2");
     }
@@ -97,7 +80,7 @@ protected:
     // The card's recordings as the search gives them, in the card's order.
     TFCard::VideoInfoList Search(const LoginInfo& login) const
     {
-        const std::time_t day = DayStart();
+        const std::time_t day = CardDay::Start();
         std::tm parts{};
         gmtime_r(&day, &parts);
         parts.tm_isdst = -1;

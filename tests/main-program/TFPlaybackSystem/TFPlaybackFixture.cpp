@@ -1,10 +1,10 @@
 #include "TFPlaybackFixture.h"
 
+#include "CardDay.h"
 #include "utility/Config.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QTemporaryDir>
 
 #include <ctime>
 
@@ -84,11 +84,7 @@ bool WaitForSignals(QSignalSpy& spy, int count, int timeoutMs)
 
 int64_t TFPlaybackFixture::DayStart()
 {
-    static const int64_t start = [] {
-        const int64_t now = std::time(nullptr);
-        return now - now % 86400;
-    }();
-    return start;
+    return CardDay::Start();
 }
 
 std::pair<time_t, time_t> TFPlaybackFixture::LocalDaySpan()
@@ -103,11 +99,7 @@ std::pair<time_t, time_t> TFPlaybackFixture::LocalDaySpan()
 
 const std::vector<Fakes::CardRecording>& TFPlaybackFixture::Day()
 {
-    static const std::vector<Fakes::CardRecording> day = [] {
-        QTemporaryDir folder;
-        return Fakes::MemoryCardService::MakeDay(DayStart(), folder.path().toStdString());
-    }();
-    return day;
+    return CardDay::Recordings();
 }
 
 void TFPlaybackFixture::SetUp()

@@ -10,7 +10,7 @@
 #include "CloudVideoWidget.h"
 #include "DownloadBook.h"
 #include "FakeHttpServer.h"
-#include "LiveMedia.h"
+#include "ServedRecording.h"
 #include "VideoItemWigdet.h"
 #include "render/GLYuvWidget.h"
 #include "utility/Config.h"
@@ -106,20 +106,10 @@ class CloudPageEndToEndTest : public CloudPageFixture {
 protected:
     static void SetUpTestSuite()
     {
-        s_folder = new QTemporaryDir;
-        Fakes::LiveMedia::Recipe recipe;
-        recipe.width = 320;
-        recipe.height = 180;
-        recipe.seconds = 3;
-        const auto media = Fakes::LiveMedia::Generate(recipe, s_folder->path().toStdString());
-        ASSERT_TRUE(media.has_value());
-        s_recording = new Svc::Recording(Svc::Recording::FromLiveMedia(*media, kRecTime, kServerTime));
+        s_clip = new ServedRecording(3, kRecTime, kServerTime);
+        ASSERT_TRUE(s_clip->ok());
     }
-    static void TearDownTestSuite()
-    {
-        delete s_recording;
-        delete s_folder;
-    }
+    static void TearDownTestSuite() { delete s_clip; }
 
     void SetUp() override
     {
@@ -168,7 +158,7 @@ protected:
         entry["rand_num"] = 9;
         entry["bucket_index"] = 0;
         disk->AddFile(kDevice, date, entry);
-        disk->AddRecording(r.id, *s_recording);
+        disk->AddRecording(r.id, s_clip->recording());
         Svc::Download download;
         download.bytes = std::string(64 * 1024, '\0');
         for (std::size_t i = 0; i < download.bytes.size(); ++i)
@@ -221,8 +211,7 @@ protected:
         return Player()->isVisible() && video->isVisible();
     }
 
-    static QTemporaryDir* s_folder;
-    static Svc::Recording* s_recording;
+    static ServedRecording* s_clip;
 
     QTemporaryDir pictures;
     Fakes::AccountService accounts;
@@ -232,8 +221,7 @@ protected:
     std::map<int, std::string> downloads;
 };
 
-QTemporaryDir* CloudPageEndToEndTest::s_folder = nullptr;
-Svc::Recording* CloudPageEndToEndTest::s_recording = nullptr;
+ServedRecording* CloudPageEndToEndTest::s_clip = nullptr;
 
 TEST_F(CloudPageEndToEndTest, BrowsePlayStepAndDownload)
 {

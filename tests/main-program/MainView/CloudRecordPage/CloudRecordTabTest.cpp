@@ -4,11 +4,11 @@
 #include "AccountService.h"
 #include "CloudDiskService.h"
 #include "CloudRecordTab.h"
-#include "LiveMedia.h"
 #include "PlayProgressBar.h"
 #include "PlaybackBottomBar.h"
 #include "PlaybackPlayer.h"
 #include "PlaybackTabsFixture.h"
+#include "ServedRecording.h"
 #include "SwitchModeWidget.h"
 #include "TFPlaybackVideoList.h"
 #include "TimeLineWidget.h"
@@ -19,7 +19,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QStackedLayout>
-#include <QTemporaryDir>
 
 #include <json/value.h>
 
@@ -41,24 +40,13 @@ class CloudRecordTabTest : public PlaybackTabsFixture {
 protected:
     static void SetUpTestSuite()
     {
-        s_folder = new QTemporaryDir;
-        Fakes::LiveMedia::Recipe recipe;
-        recipe.width = 320;
-        recipe.height = 180;
-        recipe.seconds = kLength;
-        const auto media = Fakes::LiveMedia::Generate(recipe, s_folder->path().toStdString());
-        if (media)
-            s_media = new Fakes::LiveMedia(*media);
+        s_clip = new ServedRecording(kLength);
     }
-    static void TearDownTestSuite()
-    {
-        delete s_media;
-        delete s_folder;
-    }
+    static void TearDownTestSuite() { delete s_clip; }
     void SetUp() override
     {
         PlaybackTabsFixture::SetUp();
-        ASSERT_NE(s_media, nullptr) << "ffmpeg could not make the recording";
+        ASSERT_TRUE(s_clip->ok()) << "ffmpeg could not make the recording";
         accounts.ConfigureClient();
         user = accounts.AddUser("dana", "Secret#123");
         disk = std::make_unique<Svc>(user.id, user.token);
@@ -94,7 +82,7 @@ protected:
         entry["rand_num"] = 40 + id;
         entry["bucket_index"] = 0;
         disk->AddFile(kDevice, Date().toStdString(), entry);
-        disk->AddRecording(id, Svc::Recording::FromLiveMedia(*s_media, start.toSecsSinceEpoch(), start.toSecsSinceEpoch()));
+        disk->AddRecording(id, Svc::Recording::FromLiveMedia(s_clip->media(), start.toSecsSinceEpoch(), start.toSecsSinceEpoch()));
     }
     static QString Date() { return QDate::currentDate().toString("yyyy-MM-dd"); }
     // Serves A, B and C in that order; C's size text as given.
@@ -135,15 +123,13 @@ protected:
         emit Cloud().bar->Strip()->sigPlayVideo(row);
     }
 
-    static QTemporaryDir* s_folder;
-    static Fakes::LiveMedia* s_media;
+    static ServedRecording* s_clip;
     Fakes::AccountService accounts;
     Fakes::AccountService::User user;
     std::unique_ptr<Svc> disk;
 };
 
-QTemporaryDir* CloudRecordTabTest::s_folder = nullptr;
-Fakes::LiveMedia* CloudRecordTabTest::s_media = nullptr;
+ServedRecording* CloudRecordTabTest::s_clip = nullptr;
 
 TEST_F(CloudRecordTabTest, NewestFirstAndTheTimeLinePlaysOnToTheOldest)
 {

@@ -3,6 +3,7 @@
 // and a download read back by ffprobe.
 #include "AddDevHint.h"
 #include "CalendarWidget.h"
+#include "CardDay.h"
 #include "CardPlayback.h"
 #include "DeviceSimulator.h"
 #include "MediaTool.h"
@@ -20,34 +21,12 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QStackedLayout>
-#include <QTemporaryDir>
-
-#include <ctime>
 
 namespace {
 
 constexpr int32_t kDeviceId = 4567321;
 const char* const kPassword = "card-Secret-9";
 using Card = MainView::CardPlayback;
-
-int64_t DayStart()
-{
-    static const int64_t start = [] {
-        const int64_t now = std::time(nullptr);
-        return now - now % 86400;
-    }();
-    return start;
-}
-
-// 10:59:50 (20 s), 12:00:00 (6 s), 14:30:00 (4 s, H.265) of today; made once.
-const std::vector<Fakes::CardRecording>& Day()
-{
-    static const std::vector<Fakes::CardRecording> day = [] {
-        QTemporaryDir made;
-        return Fakes::MemoryCardService::MakeDay(DayStart(), made.path().toStdString());
-    }();
-    return day;
-}
 
 QDateTime Today(int hour, int minute, int second)
 {
@@ -61,12 +40,12 @@ protected:
     void SetUp() override
     {
         PlaybackTabsFixture::SetUp();
-        ASSERT_EQ(Day().size(), 3u) << "ffmpeg could not make the card's recordings";
+        ASSERT_EQ(CardDay::Recordings().size(), 3u) << "ffmpeg could not make the card's recordings";
         sim = std::make_unique<Fakes::DeviceSimulator>(kDeviceId, "admin", kPassword);
         Fakes::DeviceProfile profile;
         profile.protocolVersion = uint8_t(GetParam());
         sim->setProfile(profile);
-        sim->memoryCard().setRecordings(Day());
+        sim->memoryCard().setRecordings(CardDay::Recordings());
         // An older device sends its frames at their own pace; the newer ones are paced here.
         Fakes::CardControls controls;
         controls.olderFrameIntervalMs = 40;

@@ -2,7 +2,6 @@
 
 #include "DelDevView.h"
 #include "PreviewWidget.h"
-#include "SavePaths.h"
 #include "TestStream.h"
 #include "TextHintWidget.h"
 #include "utility/Config.h"
@@ -10,10 +9,7 @@
 
 #include <QPushButton>
 #include <QTest>
-#include <QUrl>
 
-#include <iterator>
-#include <map>
 #include <mutex>
 
 namespace PreviewPageTest {
@@ -22,32 +18,7 @@ namespace {
 
 constexpr const char* kPassword = "pw-cam";
 
-const std::pair<const char*, QRgb> kColours[] = {{"0xFF0000", qRgb(255, 0, 0)},
-                                                 {"0x00FF00", qRgb(0, 255, 0)},
-                                                 {"0x0000FF", qRgb(0, 0, 255)},
-                                                 {"0xFFFF00", qRgb(255, 255, 0)},
-                                                 {"0xFF00FF", qRgb(255, 0, 255)}};
-
-// Made once for the program, in a folder that lives as long as it.
-Fakes::LiveMediaPtr Made(const std::string& key, const Fakes::LiveMedia::Recipe& recipe)
-{
-    static QTemporaryDir folder;
-    static std::map<std::string, Fakes::LiveMediaPtr> made;
-    auto& media = made[key];
-    if (!media) {
-        auto generated = Fakes::LiveMedia::Generate(recipe, folder.path().toStdString());
-        if (generated)
-            media = std::make_shared<Fakes::LiveMedia>(std::move(*generated));
-    }
-    return media;
-}
-
 }  // namespace
-
-QRgb CameraColour(int index)
-{
-    return kColours[index % std::size(kColours)].second;
-}
 
 Fakes::LiveMediaPtr ColourStream(int index)
 {
@@ -55,9 +26,7 @@ Fakes::LiveMediaPtr ColourStream(int index)
     recipe.width = 160;
     recipe.height = 90;
     recipe.seconds = 2;
-    recipe.audio = false;
-    recipe.colour = kColours[index % std::size(kColours)].first;
-    return Made(recipe.colour, recipe);
+    return SolidColourStream(index, recipe);
 }
 
 Fakes::LiveMediaPtr SmallStream()
@@ -78,17 +47,13 @@ Fakes::LiveMediaPtr FisheyeStream()
     recipe.seconds = 2;
     recipe.audio = false;
     recipe.fisheye = true;
-    return Made("fisheye", recipe);
+    return MadeOnce("fisheye", recipe);
 }
 
 void CameraPageFixture::SetUp()
 {
     PreviewPageFixture::SetUp();
-    // The settings page takes the folders from the store when the window opens.
-    SetIni("Path/recordPath", QUrl::fromLocalFile(records.path() + "/").toString());
-    SetIni("Path/picPath", QUrl::fromLocalFile(pictures.path() + "/").toString());
-    SavePaths::SetRecordPathUrl(QUrl::fromLocalFile(records.path() + "/").toString());
-    SavePaths::SetPicturePathUrl(QUrl::fromLocalFile(pictures.path() + "/").toString());
+    UseSaveFolders(records.path(), pictures.path());
 }
 
 void CameraPageFixture::OpenShown()

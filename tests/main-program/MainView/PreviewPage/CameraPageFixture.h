@@ -4,6 +4,7 @@
 // picture is read from its own video surface, never from the shared screen.
 #include "PreviewPageFixture.h"
 
+#include "ColourStreams.h"
 #include "DeviceSimulator.h"
 #include "LiveMedia.h"
 #include "LiveStreamService.h"
@@ -18,8 +19,6 @@ class GLYuvWidget;
 
 namespace PreviewPageTest {
 
-// One solid colour per index, for telling devices apart by their pictures.
-QRgb CameraColour(int index);
 // Streams made once per program: colour i at 160x90; the small and the large test stream; a
 // 640x360 fisheye picture whose circle sits at (320, 180) with radius 180.
 Fakes::LiveMediaPtr ColourStream(int index);

@@ -4,54 +4,27 @@
 #include "LiveMedia.h"
 #include "LiveStreamService.h"
 #include "PreviewWidget.h"
-#include "SavePaths.h"
 #include "login/LoginSeams.h"
 #include "render/GLYuvWidget.h"
 #include "utility/Config.h"
 #include "widgets/Text.h"
 
 #include <QTest>
-#include <QUrl>
 
-#include <map>
 
 namespace PreviewPageTest {
 
 namespace {
 
-struct Colour {
-    const char* name;
-    QRgb rgb;
-};
-const Colour kColours[] = {{"0xFF0000", qRgb(255, 0, 0)},
-                           {"0x00FF00", qRgb(0, 255, 0)},
-                           {"0x0000FF", qRgb(0, 0, 255)},
-                           {"0xFFFF00", qRgb(255, 255, 0)}};
-
 // One solid-colour 640x360 stream per colour, made once for the program.
 Fakes::LiveMediaPtr ColourMedia(int colour)
 {
-    static QTemporaryDir folder;
-    static std::map<int, Fakes::LiveMediaPtr> made;
-    auto& media = made[colour];
-    if (!media) {
-        Fakes::LiveMedia::Recipe recipe;
-        recipe.seconds = 2;
-        recipe.audio = false;
-        recipe.colour = kColours[colour].name;
-        auto generated = Fakes::LiveMedia::Generate(recipe, folder.path().toStdString());
-        if (generated)
-            media = std::make_shared<Fakes::LiveMedia>(std::move(*generated));
-    }
-    return media;
+    Fakes::LiveMedia::Recipe recipe;
+    recipe.seconds = 2;
+    return SolidColourStream(colour, recipe);
 }
 
 }  // namespace
-
-QRgb CameraColour(int colour)
-{
-    return kColours[colour % 4].rgb;
-}
 
 bool Near(QRgb shown, QRgb colour)
 {
@@ -63,11 +36,7 @@ void LivePreview::SetUp()
 {
     PreviewPageFixture::SetUp();
     YK::Protocol::Device::LoginSeams::ForgetRelayLists();
-    // The settings page takes the folders from the store when the window opens.
-    SetIni("Path/recordPath", QUrl::fromLocalFile(records.path() + "/").toString());
-    SetIni("Path/picPath", QUrl::fromLocalFile(pictures.path() + "/").toString());
-    SavePaths::SetRecordPathUrl(QUrl::fromLocalFile(records.path() + "/").toString());
-    SavePaths::SetPicturePathUrl(QUrl::fromLocalFile(pictures.path() + "/").toString());
+    UseSaveFolders(records.path(), pictures.path());
 }
 
 void LivePreview::TearDown()

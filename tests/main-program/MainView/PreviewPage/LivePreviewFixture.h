@@ -5,6 +5,7 @@
 // programs' windows may cover the grid.
 #include "PreviewPageFixture.h"
 
+#include "ColourStreams.h"
 #include "DeviceSimulator.h"
 
 #include <QMap>
@@ -18,8 +19,6 @@ namespace PreviewPageTest {
 
 constexpr const char* kCameraPassword = "pw-cam";
 
-// The colours the cameras stream, camera i showing colour i % 4.
-QRgb CameraColour(int colour);
 // Within 16 of colour in every channel.
 bool Near(QRgb shown, QRgb colour);
 

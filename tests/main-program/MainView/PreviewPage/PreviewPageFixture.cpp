@@ -5,6 +5,7 @@
 #include "DevHD.h"
 #include "DeviceInfoMetaType.h"
 #include "PreviewWidget.h"
+#include "SavePaths.h"
 #include "SharedState.h"
 #include "SwitchModeWidget.h"
 #include "SwitchTButton.h"
@@ -14,6 +15,7 @@
 #include "widgets/Text.h"
 
 #include <QTest>
+#include <QUrl>
 
 namespace PreviewPageTest {
 
@@ -73,6 +75,17 @@ void PreviewPageFixture::SetUp()
         {"device.dispatchTable2", "127.0.0.14"}, {"device.dispatchHost", "127.0.0.15"}};
     for (const auto& deadEnd : deadEnds)
         YK::Utility::Config::Override(deadEnd.first, deadEnd.second);
+}
+
+void PreviewPageFixture::UseSaveFolders(const QString& records, const QString& pictures) const
+{
+    const QString recordUrl = QUrl::fromLocalFile(records + "/").toString();
+    const QString pictureUrl = QUrl::fromLocalFile(pictures + "/").toString();
+    // The settings page takes the folders from the store when the window opens.
+    SetIni("Path/recordPath", recordUrl);
+    SetIni("Path/picPath", pictureUrl);
+    SavePaths::SetRecordPathUrl(recordUrl);
+    SavePaths::SetPicturePathUrl(pictureUrl);
 }
 
 void PreviewPageFixture::TearDown()

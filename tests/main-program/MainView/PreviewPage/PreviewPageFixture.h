@@ -47,6 +47,8 @@ protected:
     QList<PreviewWidget*> VisibleWindows() const;
     QWidget* Grid() const;
     SwitchTButton* Tabs() const;
+    // Recordings and snapshots go to these folders, for the settings page too.
+    void UseSaveFolders(const QString& records, const QString& pictures) const;
     // Every tab can be chosen.
     bool TabsEnabled() const;
     // Split buttons 1..5 and the custom-layout button 6, in the toolbar's lower row.

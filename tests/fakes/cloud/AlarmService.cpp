@@ -67,6 +67,11 @@ std::string AlarmService::baseUrl() const
     return m_http->baseUrl() + "/";
 }
 
+uint16_t AlarmService::port() const
+{
+    return m_http->port();
+}
+
 void AlarmService::ConfigureClient() const
 {
     YK::Utility::Config::Override("alarmpush.servers", baseUrl());

@@ -75,6 +75,8 @@ public:
 
     // Any thread. "http://127.0.0.1:PORT/"
     std::string baseUrl() const;
+    // Any thread. The HTTP server's port.
+    uint16_t port() const;
     // Test thread. Points "alarmpush.servers" and "devicealarm.url" at this service.
     void ConfigureClient() const;
 

@@ -55,6 +55,11 @@ std::string UpdateService::url() const
     return m_server->baseUrl() + kPath;
 }
 
+uint16_t UpdateService::port() const
+{
+    return m_server->port();
+}
+
 void UpdateService::ConfigureClient() const
 {
     YK::Utility::Config::Override("update.url", url());

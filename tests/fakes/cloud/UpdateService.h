@@ -51,6 +51,8 @@ public:
 
     // Any thread. "http://127.0.0.1:PORT/updateApp/check.php"
     std::string url() const;
+    // Any thread. The server's port.
+    uint16_t port() const;
     const Settings& settings() const { return m_settings; }
     // Test thread. Points the client's configuration (update address, signing text) here.
     void ConfigureClient() const;

@@ -33,11 +33,14 @@ constexpr int kWaitMs = 10000;
 struct Reply {
     long status = 0;
     std::string body;
+    int pieces = 0;  // how often curl handed over body bytes
 };
 
 size_t Append(char* data, size_t size, size_t count, void* out)
 {
-    static_cast<std::string*>(out)->append(data, size * count);
+    auto* reply = static_cast<Reply*>(out);
+    reply->body.append(data, size * count);
+    ++reply->pieces;
     return size * count;
 }
 
@@ -49,7 +52,7 @@ Reply Fetch(const std::string& url, const std::string* jsonBody = nullptr)
     curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Append);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r.body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     if (jsonBody) {
@@ -357,6 +360,43 @@ TEST_F(AccountSimProgramTest, AlarmIsFoundWithItsPictureAndPushedOnRequest)
     EXPECT_EQ(Parse(Fetch(Url("alarm", "/alarm/picture"), &body).body)["result"].asInt(), 100);
 
     EXPECT_EQ(Fetch(Url("account", "/control/push?device=x1")).status, 400);
+}
+
+TEST_F(AccountSimProgramTest, FaultSpoilsTheNextReplyOfAServiceOnce)
+{
+    Json::Value files(Json::objectValue);
+    files["type"] = 1, files["page"] = 1, files["pageSize"] = 10;
+    const std::string list = Url("disk", "/list.php" + Param(files));
+    const Reply plain = Fetch(list);
+    ASSERT_EQ(Parse(plain.body)["result"].asInt(), 200);
+
+    const auto arm = [](const std::string& query) { return Fetch(Url("account", "/control/fault?" + query)); };
+    ASSERT_EQ(arm("service=disk&kind=500&path=/list.php").body, "armed\n");
+    EXPECT_EQ(Fetch(list).status, 500);
+    EXPECT_EQ(Fetch(list).body, plain.body);  // once
+
+    ASSERT_EQ(arm("service=disk&kind=garbage").status, 200);
+    const Reply garbage = Fetch(list);
+    EXPECT_EQ(garbage.status, 200);
+    EXPECT_TRUE(Parse(garbage.body).isNull()) << garbage.body;
+
+    ASSERT_EQ(arm("service=disk&kind=slow&gap=200").status, 200);
+    const Reply slow = Fetch(list);
+    EXPECT_EQ(slow.body, plain.body);
+    EXPECT_GE(slow.pieces, 10);  // each piece came on its own after a pause
+    EXPECT_EQ(Fetch(list).pieces, 1);
+
+    // Another path of the service is left alone; control paths are never spoiled.
+    ASSERT_EQ(arm("service=account&kind=500&path=/server/list").status, 200);
+    EXPECT_EQ(Account("disk/host-list")["result"].asInt(), 0);
+    ASSERT_EQ(arm("service=account&kind=500").status, 200);
+    EXPECT_EQ(Fetch(Url("account", "/control/subscriptions")).status, 200);
+    EXPECT_TRUE(Account("server/list").isNull());  // the armed path's 500 page
+    EXPECT_TRUE(Account("server/list").isNull());  // and the one for any path
+    EXPECT_EQ(Account("server/list")["result"].asInt(), 0);
+
+    EXPECT_EQ(arm("service=nothing&kind=500").status, 400);
+    EXPECT_EQ(arm("service=disk&kind=odd").status, 400);
 }
 
 TEST(AccountSimProgram, RefusesBadCloudOptions)

@@ -202,6 +202,11 @@ void AlarmService::SetPicture(int64_t alarmId, const std::string& bytes)
     m_pictures[alarmId] = bytes;
 }
 
+void AlarmService::AddReplyFilter(HttpServer::ReplyFilter filter)
+{
+    m_http->AddReplyFilter(std::move(filter));
+}
+
 void AlarmService::QueueReply(const std::string& path, const HttpResponse& response)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -9,6 +9,7 @@
 
 #include <json/value.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -80,6 +81,33 @@ Clip MakeClip(const std::string& folder)
                     mp4}))
         clip.mp4 = ReadFile(mp4);
     return clip;
+}
+
+bool IsNumber(const std::string& text, std::size_t maxDigits)
+{
+    return !text.empty() && text.size() <= maxDigits && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Spoils a reply the way kind says; false for an unknown kind.
+bool Spoil(const std::string& kind, int gapMs, HttpResponse& response)
+{
+    if (kind == "500") {
+        response = HttpResponse{};
+        response.status = 500;
+        response.contentType = "text/html";
+        response.body = "<html><head><title>500 Internal Server Error</title></head><body><h1>Internal Server "
+                        "Error</h1></body></html>\n";
+    } else if (kind == "garbage") {
+        response = HttpResponse{};
+        response.body = R"({"result": 0, "error_code": 0, "data": [{"id": 7, "file_na)";
+    } else if (kind == "slow") {
+        const std::size_t piece = std::max<std::size_t>(1, response.body.size() / 10);
+        response.pieces.assign(9, piece);
+        response.pieceGapMs = gapMs;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -245,11 +273,14 @@ std::optional<HttpResponse> SimulatedCloud::Control(const HttpRequest& request)
     auto query = QueryItems(request.query);
     if (request.path == "/control/push") {
         const std::string device = query["device"];
-        if (!m_alarm || device.empty() || device.find_first_not_of("0123456789") != std::string::npos
-            || device.size() > 9)
+        if (!m_alarm || !IsNumber(device, 9))
             return Text("no alarm service or no device\n", 400);
         const auto alarm = AddAlarm(std::stoi(device), std::time(nullptr));
         return Text("pushed " + std::to_string(m_alarm->Push(m_user.id, alarm)) + "\n");
+    }
+    if (request.path == "/control/fault") {
+        const std::string gap = query["gap"];
+        return Fault(query["service"], query["kind"], query["path"], IsNumber(gap, 6) ? std::stoi(gap) : 1000);
     }
     if (request.path == "/control/subscriptions") {
         if (!m_alarm)
@@ -257,6 +288,32 @@ std::optional<HttpResponse> SimulatedCloud::Control(const HttpRequest& request)
         return Text(std::to_string(m_alarm->StandingSubscriptions()) + "\n");
     }
     return std::nullopt;
+}
+
+HttpResponse SimulatedCloud::Fault(const std::string& service, const std::string& kind, const std::string& path,
+                                   int gapMs)
+{
+    HttpResponse probe;
+    if (!Spoil(kind, gapMs, probe))
+        return Text("unknown fault kind\n", 400);
+    HttpServer::ReplyFilter filter = [kind, path, gapMs](const HttpRequest& request, HttpResponse& response) {
+        if (request.path.rfind("/control/", 0) == 0 || (!path.empty() && request.path != path))
+            return false;
+        return Spoil(kind, gapMs, response);
+    };
+    if (service == "account")
+        m_account.AddReplyFilter(std::move(filter));
+    else if (service == "disk" && m_disk)
+        m_disk->AddReplyFilter(std::move(filter));
+    else if (service == "storage" && m_storage)
+        m_storage->AddReplyFilter(std::move(filter));
+    else if (service == "alarm" && m_alarm)
+        m_alarm->AddReplyFilter(std::move(filter));
+    else if (service == "update" && m_update)
+        m_update->AddReplyFilter(std::move(filter));
+    else
+        return Text("no such service running\n", 400);
+    return Text("armed\n");
 }
 
 }  // namespace Fakes

@@ -11,6 +11,11 @@
 //   /control/push?device=ID            a fresh alarm of the device, with its picture, is
 //                                      recorded and pushed to the user's subscriptions
 //   /control/subscriptions             how many push subscriptions of the user stand
+//   /control/fault?service=S&kind=K[&path=P][&gap=MS]
+//        the next reply of service S ("account", "disk", "storage", "alarm", "update"), or
+//        of its path P only (e.g. "/list.php"), is spoiled once: K "500" an HTTP 500
+//        error page, "garbage" cut-off JSON, "slow" the real reply in ten pieces MS
+//        (default 1000) ms apart. Control paths are never spoiled.
 #include "AccountService.h"
 #include "AlarmService.h"
 #include "FakeHttpServer.h"
@@ -57,6 +62,7 @@ public:
 
 private:
     HttpResponse Push(int32_t deviceId);
+    HttpResponse Fault(const std::string& service, const std::string& kind, const std::string& path, int gapMs);
     void SeedDisk(int32_t deviceId, int firstFileId, const LiveMedia& media, const std::string& mp4);
     void SeedStorage(int32_t deviceId, int64_t firstRecordId, const LiveMedia& media);
     // Records an alarm of the device at the time, with the picture; the alarm.

@@ -72,6 +72,11 @@ void UpdateService::SetReply(const std::string& body)
     m_reply = body;
 }
 
+void UpdateService::AddReplyFilter(HttpServer::ReplyFilter filter)
+{
+    m_server->AddReplyFilter(std::move(filter));
+}
+
 std::string UpdateService::Offer(const std::string& descriptionCn, const std::string& descriptionEn,
                                  const std::string& url)
 {

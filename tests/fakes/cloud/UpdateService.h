@@ -59,6 +59,8 @@ public:
 
     // Any thread. The body of every later answer to a request that passed the checks.
     void SetReply(const std::string& body);
+    // Any thread. Every later HTTP reply passes filter until it returns true.
+    void AddReplyFilter(HttpServer::ReplyFilter filter);
     // Any thread. An offer {"result": 0, "data": {...}} with the three texts.
     static std::string Offer(const std::string& descriptionCn, const std::string& descriptionEn,
                              const std::string& url);

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # A first look at Vyr without any real camera or cloud account: builds the programs, starts
-# the fake account service with a demo account owning two cameras and the device simulator
-# playing them on 127.0.0.1, and opens the login program with a home of its own under
-# build/demo (the user's own settings stay untouched). The fakes stop once no program of
-# the demo runs any more.
+# the fake account service with a demo account owning four cameras, the fake cloud beside it
+# (cloud disk, cloud storage, alarm push and update service, with content) and the device
+# simulator playing the cameras on 127.0.0.1, and opens the login program with a home of its
+# own under build/demo (the user's own settings stay untouched). The fakes stop once no
+# program of the demo runs any more.
 #   scripts/demo.sh               build, start the fakes, open VyrLogin
 #   scripts/demo.sh --smoke FILE  log in without typing, save a picture of the main window
-#                                 to FILE once both cameras were asked for their state, and
+#                                 to FILE once every camera was asked for its state, and
 #                                 stop everything (for the tests)
 # VYR_DEMO_BUILD=DIR uses the programs already built in DIR (its bin/) and neither sets up
 # nor builds; the demo's home is then DIR/demo.
@@ -26,12 +27,18 @@ if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
   exit 1
 fi
 
-# The demo account and its two cameras.
+# The demo account and its four cameras: one with a recording at 10:00 on its memory card
+# and pan-tilt, a fisheye, one with an alarm schedule (and alarms in the cloud), and one whose link drops
+# for 5 s on SIGUSR1 to the simulator. The first two have cloud-disk files and cloud
+# recordings.
 phone_country="86"
 phone_number="13800138000"
 account_password="Demo#2026"
-camera_ids=(2100001 2100002)
-camera_kinds=("" ":fisheye")   # the second camera is a fisheye
+camera_ids=(2100001 2100002 2100003 2100004)
+camera_kinds=(":card=10:ptz" ":fisheye" ":schedule" "")
+card_camera=2100001
+alarm_camera=2100003
+dropping_camera=2100004
 camera_user="admin"
 camera_password="Cam#2026"
 lifetime=86400   # the fakes never outlive a forgotten demo by more than a day
@@ -39,6 +46,7 @@ lifetime=86400   # the fakes never outlive a forgotten demo by more than a day
 # system's: the programs are pointed at them.
 account_key="Fake#Acct#Key#16"
 account_sign="FakeSign10"
+update_sign="Fk#Upd7"
 
 if [ -n "${VYR_DEMO_BUILD:-}" ]; then
   build="$(realpath "$VYR_DEMO_BUILD")"
@@ -88,8 +96,11 @@ for id in "${camera_ids[@]}"; do
   devices+=(--device "demo:$id:$camera_user:$camera_password")
 done
 start_fake "$demo/account.out" "$bin/vyr-account-sim" --port 0 --lifetime "$lifetime" \
-  --user "demo:$account_password:$phone_country$phone_number" "${devices[@]}"
+  --user "demo:$account_password:$phone_country$phone_number" "${devices[@]}" \
+  --cloud-disk "${camera_ids[0]}" --cloud-disk "${camera_ids[1]}" \
+  --cloud-storage "${camera_ids[0]}" --cloud-storage "${camera_ids[1]}" --alarm "$alarm_camera" --update
 account_port="$(port_of "$demo/account.out" account)"
+alarm_port="$(port_of "$demo/account.out" alarm)"
 read -r _ user_id token < <(awk '$1 == "user" && $2 == "demo" { print $2, $3, $4 }' "$demo/account.out")
 
 cameras=()
@@ -98,7 +109,8 @@ for i in "${!camera_ids[@]}"; do
 done
 first="$demo/cameras.out"
 start_fake "$first" "$bin/vyr-device-sim" "${cameras[@]}" --listen 127.0.0.1:0 --relay 127.0.0.1:0 \
-  --dispatch 127.0.0.1:0 --state 127.0.0.1:0 --lifetime "$lifetime"
+  --dispatch 127.0.0.1:0 --state 127.0.0.1:0 --lifetime "$lifetime" --drop-link "$dropping_camera"
+simulator_pid="${pids[-1]}"
 
 # Every service the programs reach is on loopback; the fallback tables point at loopback
 # addresses nobody listens on.
@@ -117,9 +129,10 @@ device.relayTable1=127.0.0.11,127.0.0.12,127.0.0.13
 device.relayTable2=127.0.0.14,127.0.0.15,127.0.0.16
 device.dispatchTable1=127.0.0.17
 device.dispatchTable2=127.0.0.18
-update.url=http://127.0.0.1:9/
-devicealarm.url=http://127.0.0.1:9/
-alarmpush.servers=127.0.0.1:9
+update.url=http://127.0.0.1:$(port_of "$demo/account.out" update)/updateApp/check.php
+update.signText=$update_sign
+devicealarm.url=http://127.0.0.1:$alarm_port/
+alarmpush.servers=http://127.0.0.1:$alarm_port/
 EOF
 export VYR_LOOPBACK_ONLY=1
 # The login program's agreement page runs in a web view, whose sandbox refuses to start as root.
@@ -219,7 +232,13 @@ cat <<EOF
 Vyr demo: log in on the phone page with
   phone     +$phone_country $phone_number
   password  $account_password
-The account owns the cameras ${camera_ids[*]}, played by the simulator on 127.0.0.1.
+The account owns the cameras ${camera_ids[*]}, played by the simulator on 127.0.0.1:
+  $card_camera  pan-tilt and flip, a memory card with a recording at 10:00 (UTC) today
+  ${camera_ids[1]}  a fisheye camera
+  $alarm_camera  an alarm schedule (08:00-12:00, 14:00-18:00) and an alarm in the cloud
+  $dropping_camera  drops its link for 5 s:  kill -USR1 $simulator_pid
+Cloud-disk files of today and cloud recordings of the last half hour: cameras ${camera_ids[0]} and ${camera_ids[1]}.
+Push an alarm with a picture:  curl http://127.0.0.1:$account_port/control/push?device=$alarm_camera
 Quit Vyr (tray menu or the window's close button) to end the demo.
 EOF
 "$bin/VyrLogin" >"$demo/login.out" 2>&1 || true

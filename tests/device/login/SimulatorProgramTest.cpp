@@ -31,7 +31,7 @@ TEST(SimulatorProgram, PlaysSeveralCamerasBehindOneStateService)
 {
     Fakes::SimulatorProcess simulator(VYR_DEVICE_SIM);
     ASSERT_TRUE(simulator.Start({"--device", "7650001:admin:pw-1:fisheye", "--device", "7650002:user2:pw-2:offline",
-                                 "--listen", "127.0.0.1:0", "--relay", "127.0.0.1:0", "--dispatch", "127.0.0.1:0",
+                                 "--device", "7650003:admin:pw-3:ptz", "--listen", "127.0.0.1:0", "--relay", "127.0.0.1:0", "--dispatch", "127.0.0.1:0",
                                  "--state", "127.0.0.1:0", "--lifetime", "60"}))
         << simulator.Announced().toStdString();
     YK::Utility::Config::ClearOverrides();
@@ -44,7 +44,10 @@ TEST(SimulatorProgram, PlaysSeveralCamerasBehindOneStateService)
         const char* password;
         int installMode;
         int state;
-    } cameras[] = {{7650001, "admin", "pw-1", 1, 1}, {7650002, "user2", "pw-2", 0, 0}};
+        bool ptz;
+    } cameras[] = {{7650001, "admin", "pw-1", 1, 1, false},
+                   {7650002, "user2", "pw-2", 0, 0, false},
+                   {7650003, "admin", "pw-3", 0, 1, true}};
     for (const auto& c : cameras) {
         SCOPED_TRACE(c.id);
         Info info;
@@ -55,7 +58,9 @@ TEST(SimulatorProgram, PlaysSeveralCamerasBehindOneStateService)
         LoginHelper login(info, c.user, c.password, false);
         ASSERT_EQ(login.Login(), LoginHelper::LoginOk);
         EXPECT_EQ(login.info().installMode, c.installMode);
-        LoginHelper wrongOwner(info, "admin", "pw-3", false);
+        EXPECT_EQ(login.info().ptzSupported(), c.ptz);
+        EXPECT_EQ(login.info().flipSupported(), c.ptz);
+        LoginHelper wrongOwner(info, "admin", "pw-4", false);
         EXPECT_EQ(wrongOwner.Login(), LoginHelper::CredentialsRefused);
 
         LoginHelper state(info, true);

@@ -119,33 +119,13 @@ int Usage()
     return 2;
 }
 
-std::map<std::string, std::string> QueryItems(const std::string& query)
-{
-    std::map<std::string, std::string> items;
-    for (const std::string& item : Split(query, '&')) {
-        const auto equals = item.find('=');
-        if (equals != std::string::npos)
-            items[item.substr(0, equals)] = item.substr(equals + 1);
-    }
-    return items;
-}
-
-Fakes::HttpResponse Text(const std::string& body, int status = 200)
-{
-    Fakes::HttpResponse response;
-    response.status = status;
-    response.contentType = "text/plain";
-    response.body = body;
-    return response;
-}
-
 std::optional<Fakes::HttpResponse> Control(Fakes::AccountService& service, const Fakes::HttpRequest& request)
 {
     const std::string prefix = "/control/";
     if (request.path.compare(0, prefix.size(), prefix) != 0)
         return std::nullopt;
     const std::string command = request.path.substr(prefix.size());
-    auto query = QueryItems(request.query);
+    auto query = Fakes::QueryItems(request.query);
     if (command == "queue" && !query["suffix"].empty()) {
         Fakes::HttpResponse reply;
         reply.status = query["status"].empty() ? 200 : std::atoi(query["status"].c_str());
@@ -153,11 +133,11 @@ std::optional<Fakes::HttpResponse> Control(Fakes::AccountService& service, const
             reply.contentType = query["type"];
         reply.body = request.body;
         service.QueueReply(query["suffix"], reply);
-        return Text("queued\n");
+        return Fakes::TextReply("queued\n");
     }
     if (command == "revoke") {
         service.RevokeToken(query["token"]);
-        return Text("revoked\n");
+        return Fakes::TextReply("revoked\n");
     }
     if (command == "qr") {
         const std::string state = query["state"];
@@ -165,14 +145,14 @@ std::optional<Fakes::HttpResponse> Control(Fakes::AccountService& service, const
                         : state == "scanned" ? Fakes::AccountService::QrState::Scanned
                                              : Fakes::AccountService::QrState::Waiting;
         service.SetQrState(query["key"], qr);
-        return Text("set\n");
+        return Fakes::TextReply("set\n");
     }
     if (command == "confirm") {
         service.ConfirmQr(query["key"], std::atoi(query["user"].c_str()));
-        return Text("confirmed\n");
+        return Fakes::TextReply("confirmed\n");
     }
     if (command == "qrkey")
-        return Text(service.LastQrKey() + "\n");
+        return Fakes::TextReply(service.LastQrKey() + "\n");
     if (command == "requests") {
         Json::StreamWriterBuilder writer;
         writer["indentation"] = "";
@@ -184,9 +164,9 @@ std::optional<Fakes::HttpResponse> Control(Fakes::AccountService& service, const
             line["signatureOk"] = seen.signatureOk;
             lines += Json::writeString(writer, line) + "\n";
         }
-        return Text(lines);
+        return Fakes::TextReply(lines);
     }
-    return Text("unknown control path\n", 404);
+    return Fakes::TextReply("unknown control path\n", 404);
 }
 
 }  // namespace

@@ -14,8 +14,6 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <sstream>
 #include <stdexcept>
 
 namespace Fakes {
@@ -24,27 +22,6 @@ namespace {
 constexpr int kClipSeconds = 6;
 constexpr int kPictureWidth = 640;
 constexpr int kPictureHeight = 360;
-
-std::map<std::string, std::string> QueryItems(const std::string& query)
-{
-    std::map<std::string, std::string> items;
-    std::istringstream in(query);
-    for (std::string item; std::getline(in, item, '&');) {
-        const auto equals = item.find('=');
-        if (equals != std::string::npos)
-            items[item.substr(0, equals)] = item.substr(equals + 1);
-    }
-    return items;
-}
-
-HttpResponse Text(const std::string& body, int status = 200)
-{
-    HttpResponse response;
-    response.status = status;
-    response.contentType = "text/plain";
-    response.body = body;
-    return response;
-}
 
 std::string ReadFile(const std::string& path)
 {
@@ -165,8 +142,13 @@ SimulatedCloud::SimulatedCloud(AccountService& account, const AccountService::Us
             AddAlarm(device, std::time(nullptr) - 600);
         }
     }
-    if (options.update)
+    if (options.update) {
         m_update = std::make_unique<UpdateService>();
+        // The offered download stays on loopback too.
+        m_update->SetReply(UpdateService::Offer("有新版本", "A new version is available",
+                                                "http://127.0.0.1:" + std::to_string(m_update->port())
+                                                    + "/Vyr-setup.exe"));
+    }
 }
 
 SimulatedCloud::~SimulatedCloud() = default;
@@ -274,9 +256,9 @@ std::optional<HttpResponse> SimulatedCloud::Control(const HttpRequest& request)
     if (request.path == "/control/push") {
         const std::string device = query["device"];
         if (!m_alarm || !IsNumber(device, 9))
-            return Text("no alarm service or no device\n", 400);
+            return TextReply("no alarm service or no device\n", 400);
         const auto alarm = AddAlarm(std::stoi(device), std::time(nullptr));
-        return Text("pushed " + std::to_string(m_alarm->Push(m_user.id, alarm)) + "\n");
+        return TextReply("pushed " + std::to_string(m_alarm->Push(m_user.id, alarm)) + "\n");
     }
     if (request.path == "/control/fault") {
         const std::string gap = query["gap"];
@@ -284,8 +266,8 @@ std::optional<HttpResponse> SimulatedCloud::Control(const HttpRequest& request)
     }
     if (request.path == "/control/subscriptions") {
         if (!m_alarm)
-            return Text("no alarm service\n", 400);
-        return Text(std::to_string(m_alarm->StandingSubscriptions()) + "\n");
+            return TextReply("no alarm service\n", 400);
+        return TextReply(std::to_string(m_alarm->StandingSubscriptions()) + "\n");
     }
     return std::nullopt;
 }
@@ -295,7 +277,7 @@ HttpResponse SimulatedCloud::Fault(const std::string& service, const std::string
 {
     HttpResponse probe;
     if (!Spoil(kind, gapMs, probe))
-        return Text("unknown fault kind\n", 400);
+        return TextReply("unknown fault kind\n", 400);
     HttpServer::ReplyFilter filter = [kind, path, gapMs](const HttpRequest& request, HttpResponse& response) {
         if (request.path.rfind("/control/", 0) == 0 || (!path.empty() && request.path != path))
             return false;
@@ -312,8 +294,8 @@ HttpResponse SimulatedCloud::Fault(const std::string& service, const std::string
     else if (service == "update" && m_update)
         m_update->AddReplyFilter(std::move(filter));
     else
-        return Text("no such service running\n", 400);
-    return Text("armed\n");
+        return TextReply("no such service running\n", 400);
+    return TextReply("armed\n");
 }
 
 }  // namespace Fakes

@@ -5,7 +5,8 @@
 // programs find the alarm and update services through their configuration keys. They
 // serve one user, the account's first, and are seeded with content for the
 // devices they were given: two cloud-disk files of today (playable and downloadable), two
-// cloud recordings of the last half hour, and an alarm record with a picture.
+// cloud recordings of the last half hour, and an alarm record with a picture. The update
+// service offers a new version whose download address is on loopback.
 //
 // Control paths (GET, answered through the account fake's port):
 //   /control/push?device=ID            a fresh alarm of the device, with its picture, is

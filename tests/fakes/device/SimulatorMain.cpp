@@ -23,6 +23,7 @@
 //   fisheye      it reports a ceiling mount and its picture circle at login and streams a
 //                round picture;
 //   offline      the state service reports it offline and the relay does not know it;
+//   ptz          it reports pan-tilt and flip support at login;
 //   colour=NAME  its live picture is one colour (an ffmpeg colour name or 0xRRGGBB);
 //   card         its memory card holds a day of recordings, as --card;
 //   card=HH      its memory card holds one 10 s recording (H.264 and AAC, file id 1) at
@@ -46,8 +47,8 @@
 #include "LinkOutage.h"
 #include "LiveStreamService.h"
 #include "MemoryCardService.h"
-#include "SettingsService.h"
 #include "ScratchFolder.h"
+#include "SettingsService.h"
 
 #include <algorithm>
 #include <chrono>
@@ -76,6 +77,7 @@ struct Camera {
     std::string password;
     bool fisheye = false;
     bool offline = false;
+    bool ptz = false;
     std::string colour;
     bool cardDay = false;
     int cardHour = -1;  // one recording at this hour, -1 none
@@ -129,6 +131,8 @@ std::optional<Camera> ParseCamera(const std::string& text)
             camera.fisheye = true;
         else if (parts[i] == "offline")
             camera.offline = true;
+        else if (parts[i] == "ptz")
+            camera.ptz = true;
         else if (parts[i] == "card")
             camera.cardDay = true;
         else if (parts[i] == "schedule")
@@ -158,7 +162,7 @@ bool ParseSize(const std::string& text, int& width, int& height)
 int Usage()
 {
     std::cerr << "usage: vyr-device-sim --id N [--user U] [--password P] | --device ID:USER:PASSWORD[:FLAG]...\n"
-                 "       (FLAG: fisheye, offline, colour=NAME, card, card=HH, schedule)\n"
+                 "       (FLAG: fisheye, offline, ptz, colour=NAME, card, card=HH, schedule)\n"
                  "       [--listen ADDR:PORT]\n"
                  "       [--relay ADDR:PORT] [--dispatch ADDR:PORT] [--state ADDR:PORT]\n"
                  "       [--domain-suffix TEXT] [--lifetime SECONDS] [--codec h264|h265] [--fps N]\n"
@@ -254,6 +258,9 @@ std::optional<Options> Parse(int argc, char** argv)
         camera.password = options.password;
         options.cameras.push_back(camera);
     }
+    for (const int32_t id : options.dropLinks)
+        if (std::none_of(options.cameras.begin(), options.cameras.end(), [id](const Camera& c) { return c.id == id; }))
+            return std::nullopt;
     return options;
 }
 
@@ -364,6 +371,12 @@ int main(int argc, char** argv)
                 profile.panoX = static_cast<uint16_t>(options->stream.width[0] / 2);
                 profile.panoY = static_cast<uint16_t>(options->stream.height[0] / 2);
                 profile.panoR = static_cast<uint16_t>(options->stream.height[0] / 2);
+                device.setProfile(profile);
+            }
+            if (camera.ptz) {
+                Fakes::DeviceProfile profile = device.profile();
+                profile.auxByte4 = 1;
+                profile.auxByte5 = 1;
                 device.setProfile(profile);
             }
             if (camera.offline) {

@@ -21,7 +21,8 @@ public:
     int Port(const QString& role) const;
     // Owner thread. Everything the program printed up to "ready".
     QString Announced() const { return m_announced; }
-    // Owner thread. Drops every running live stream (SIGUSR1).
+    // Owner thread. Sends SIGUSR1: drops every running live stream, or with --drop-link
+    // takes the listed cameras' links down for the outage.
     void DropStreams();
     // Owner thread. Terminates it; true when it ended normally with exit code 0.
     bool Stop();

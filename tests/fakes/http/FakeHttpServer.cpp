@@ -282,6 +282,30 @@ void HttpServer::SendBody(int fd, const HttpResponse& response)
     }
 }
 
+std::map<std::string, std::string> QueryItems(const std::string& query)
+{
+    std::map<std::string, std::string> items;
+    std::size_t start = 0;
+    while (start <= query.size()) {
+        const std::size_t end = std::min(query.find('&', start), query.size());
+        const std::string item = query.substr(start, end - start);
+        const auto equals = item.find('=');
+        if (equals != std::string::npos)
+            items[item.substr(0, equals)] = item.substr(equals + 1);
+        start = end + 1;
+    }
+    return items;
+}
+
+HttpResponse TextReply(const std::string& body, int status)
+{
+    HttpResponse response;
+    response.status = status;
+    response.contentType = "text/plain";
+    response.body = body;
+    return response;
+}
+
 void HttpServer::AddReplyFilter(ReplyFilter filter)
 {
     std::lock_guard<std::mutex> lock(m_filtersMutex);

@@ -35,6 +35,11 @@ struct HttpResponse {
     std::size_t repeat = 1;       // the body is sent this many times over, without a copy
 };
 
+// Any thread. The name=value items of a query, undecoded.
+std::map<std::string, std::string> QueryItems(const std::string& query);
+// Any thread. A plain text reply.
+HttpResponse TextReply(const std::string& body, int status = 200);
+
 class HttpServer {
 public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;

@@ -1,6 +1,5 @@
 #include "CloudStorageMetaType.h"
-
-#include <type_traits>
+#include "TimeMetaType.h"
 
 namespace {
 
@@ -15,10 +14,9 @@ void RegisterWithReference(const char* name)
 
 void RegisterCloudStorageMetaTypes()
 {
-    static_assert(sizeof(time_t) == sizeof(qint64) && std::is_signed_v<time_t>, "time_t travels as qint64");
     RegisterWithReference<CloudStorage::VideoInfoList>("CloudStorage::VideoInfoList");
     RegisterWithReference<FileState>("FileState");
     RegisterWithReference<CloudStorage::VideoType>("CloudStorage::VideoType");
-    RegisterWithReference<qint64>("time_t");
+    RegisterTimeMetaType();
     RegisterWithReference<CloudStorage::VideoInfo>("CloudStorage::VideoInfo");
 }

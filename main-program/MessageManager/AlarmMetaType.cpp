@@ -1,6 +1,5 @@
 #include "AlarmMetaType.h"
-
-#include <ctime>
+#include "TimeMetaType.h"
 
 void RegisterAlarmMetaTypes()
 {
@@ -15,6 +14,5 @@ void RegisterAlarmMetaTypes()
     for (const char* name : {"Device::Alarm::Pic", "Device::Alarm::Pic&", "YK::Protocol::Device::Alarm::Pic",
                              "YK::Protocol::Device::Alarm::Pic&"})
         qRegisterMetaType<Alarm::Pic>(name);
-    for (const char* name : {"time_t", "time_t&"})
-        qRegisterMetaType<time_t>(name);
+    RegisterTimeMetaType();
 }

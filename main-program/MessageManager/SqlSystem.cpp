@@ -57,6 +57,45 @@ bool Run(QSqlQuery& query, const QString& sql, const QVariantList& values)
     return query.exec();
 }
 
+// Whether the file holds the account's table already.
+bool HasTable(QSqlQuery& query, int userId)
+{
+    const bool found = Run(query, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?",
+                           {QString("messagetbl_%1").arg(userId)})
+        && query.next();
+    query.finish();
+    return found;
+}
+
+// Makes the table (table is the quoted name) and, when that succeeds, its three indexes.
+void CreateTable(QSqlQuery& query, const QString& table)
+{
+    if (!query.exec("CREATE TABLE " + table
+                    + " (alarmID int(64), id integer NOT NULL PRIMARY KEY AUTOINCREMENT, alarmType int,"
+                      " deviceID int(32), alarmtime datetime DEFAULT CURRENT_TIMESTAMP, isCheck int,"
+                      " picIP varchar(128) DEFAULT NULL, picPath varchar(128) DEFAULT NULL, isAI int,"
+                      " alarmTimeIms int(64), ossID int(64))")) {
+        qDebug() << "create tbl failed:" << query.lastError().text();
+        return;
+    }
+    // Index names are unique within the file, so only the first table made in it gets them;
+    // the others are logged as failed.
+    const struct {
+        const char* sql;
+        const char* done;
+    } indexes[] = {
+        {"CREATE INDEX alarmTimeIms ON %1 (alarmTimeIms)", "set alarmtime key suc"},
+        {"CREATE INDEX alarmtime ON %1 (alarmtime)", "set alarmtime key suc"},
+        {"CREATE INDEX deviceID ON %1 (deviceID)", "set id key suc"},
+    };
+    for (const auto& index : indexes) {
+        if (query.exec(QString(index.sql).arg(table)))
+            qDebug() << index.done;
+        else
+            qDebug() << "set key failed" << query.lastError().text();
+    }
+}
+
 SqlSystem::Message MessageOf(const QSqlQuery& row)
 {
     SqlSystem::Message message;
@@ -132,32 +171,11 @@ void SqlSystem::CreateStore()
         return;
     }
     {
+        // Every start after the account's first finds its table: that is no failure, and its
+        // indexes were made with it.
         QSqlQuery query(m_database);
-        const QString table = Table();
-        if (query.exec("CREATE TABLE " + table
-                       + " (alarmID int(64), id integer NOT NULL PRIMARY KEY AUTOINCREMENT, alarmType int,"
-                         " deviceID int(32), alarmtime datetime DEFAULT CURRENT_TIMESTAMP, isCheck int,"
-                         " picIP varchar(128) DEFAULT NULL, picPath varchar(128) DEFAULT NULL, isAI int,"
-                         " alarmTimeIms int(64), ossID int(64))")) {
-            // Index names are unique within the file, so only the first table made in it
-            // gets them; the others are logged as failed.
-            const struct {
-                const char* sql;
-                const char* done;
-            } indexes[] = {
-                {"CREATE INDEX alarmTimeIms ON %1 (alarmTimeIms)", "set alarmtime key suc"},
-                {"CREATE INDEX alarmtime ON %1 (alarmtime)", "set alarmtime key suc"},
-                {"CREATE INDEX deviceID ON %1 (deviceID)", "set id key suc"},
-            };
-            for (const auto& index : indexes) {
-                if (query.exec(QString(index.sql).arg(table)))
-                    qDebug() << index.done;
-                else
-                    qDebug() << "set key failed" << query.lastError().text();
-            }
-        } else {
-            qDebug() << "create tbl failed:" << query.lastError().text();
-        }
+        if (!HasTable(query, m_userId))
+            CreateTable(query, Table());
     }
     m_database.close();
 }

@@ -5,6 +5,7 @@
 #include "PictureImage.h"
 #include "SaveName.h"
 #include "SavePaths.h"
+#include "TimeMetaType.h"
 #include "VideoDecoder.h"
 
 #include <QDateTime>
@@ -45,7 +46,7 @@ void RegisterMetaTypes()
     qRegisterMetaType<TFCard::VideoInfo>("TFCard::VideoInfo&");
     qRegisterMetaType<FrameData>("FrameData");
     qRegisterMetaType<FrameData>("FrameData&");
-    qRegisterMetaType<time_t>("time_t");
+    RegisterTimeMetaType();
 }
 
 }  // namespace

@@ -23,6 +23,12 @@ int main(int argc, char** argv)
 {
     // Also when a test program runs outside CTest: no client of ours leaves loopback.
     setenv("VYR_LOOPBACK_ONLY", "1", 1);
+    // Without a session bus, the first widget text makes the accessibility bridge ask D-Bus
+    // to start one: a fork whose child allocates before its exec. In a process full of
+    // threads (the web engine's, the fakes') under the address sanitizer, which takes no
+    // allocator lock around a fork, that child can wait for good on a lock held at the fork,
+    // and the GUI thread with it. An address that cannot exist fails at once, without a fork.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 1);
     ::testing::InitGoogleTest(&argc, argv);
     KeepSoftwareGlDriverLoaded();
     QApplication app(argc, argv);

@@ -284,6 +284,8 @@ void MainView::OnDevCloudRecord(YK::Protocol::Device::Info& devInfo, int)
         m_rightStack->setCurrentIndex(CloudShowPage);
     if (m_cloudBusy)
         return;
+    // Out of the previous device's day first, so its date leaves the path.
+    m_cloudLastButton->click();
     const QSignalBlocker blocker(m_leftBarCells.value(LeftCloud).button);
     setLeftBarCurSel(LeftCloud);
     RequestCloudDateList(devInfo);

@@ -294,9 +294,13 @@ TEST_F(IntercomFixture, ARefusedRelayOpenSendsNothingAndIsAskedAgainAfterAboutAS
     IntercomHelper helper(RelayLogin());
     helper.Input(Pattern(600));
     helper.Start();
-    const auto talks = WaitForTalks(3);
-    helper.Stop();
+    auto talks = WaitForTalks(3);
     ASSERT_GE(talks.size(), 3u);
+    // Stopped once the third refusal has been read and hung up on, in the pause: a stop
+    // while the reply is on its way would abort the read, which is rightly an error line.
+    EXPECT_TRUE(Talks().waitUntil([&] { return !Talks().talks()[2].connectionOpen; }, kWait));
+    helper.Stop();
+    talks = Talks().talks();
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(talks[i].answer, 1001);
         EXPECT_TRUE(talks[i].audioPackets.empty());

@@ -213,6 +213,8 @@ TEST_F(VideoPlayHelperTest, WaitPacketsDoNotCountTowardTheBatch)
     ASSERT_TRUE(PlayToEnd(Record(recording, true, 3), recorder));
     EXPECT_EQ(recorder.Frames().size(), 200u);
     // The request, the acknowledgment after the 200th media packet, the one after the end.
+    // The last is sent just before the end is reported, so the simulator may still be reading it.
+    ASSERT_TRUE(WaitUntil([&] { return Received(true, 364).size() >= 3; }));
     const auto plays = Received(true, 364);
     ASSERT_EQ(plays.size(), 3u);
     EXPECT_EQ(plays[1].packet.int32(8), 199);  // stream word of the last frame delivered

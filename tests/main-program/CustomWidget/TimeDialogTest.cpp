@@ -44,21 +44,25 @@ void WheelForward(QWidget* widget)
     QApplication::sendEvent(widget, &wheel);
 }
 
-class TimeNumWidgetTest : public CustomWidgetTest::ShownParentFixture
+class TimeNumWidgetTest : public ::testing::Test
 {
 protected:
+    // The fields take the focus, which needs an active window. The X server's focus is shared
+    // with every other test program on the display, so the parent stays off screen and is
+    // made active inside this process only.
     void SetUp() override
     {
-        ShownParentFixture::SetUp();
+        parent.resize(400, 300);
+        parent.setAttribute(Qt::WA_DontShowOnScreen);
         hour = new TimeNumWidget(24, &parent);
         minute = new TimeNumWidget(60, &parent);
         minute->move(0, 50);
-        hour->show();
-        minute->show();
-        parent.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+        parent.show();
+        QApplication::setActiveWindow(&parent);
+        ASSERT_TRUE(parent.isActiveWindow());
     }
 
+    QWidget parent;
     TimeNumWidget* hour = nullptr;
     TimeNumWidget* minute = nullptr;
 };

@@ -95,9 +95,10 @@ TEST_F(SqlSystemTest, LaterStartsAndAccountsShareTheFile)
     Open(7, page).reset();
     const QString schema = Sqlite(".schema");
 
-    // The same account again: the table exists, nothing changes.
+    // The same account again: the table exists, nothing changes and nothing is reported.
     Open(7, page).reset();
-    EXPECT_EQ(CountLines("create tbl failed:"), 1);
+    EXPECT_EQ(CountLines("create tbl failed:"), 0);
+    EXPECT_EQ(CountLines("set key failed"), 0);
     EXPECT_EQ(Sqlite(".schema"), schema);
 
     // A second account gets its table; the index names are taken, which is logged.
@@ -105,6 +106,12 @@ TEST_F(SqlSystemTest, LaterStartsAndAccountsShareTheFile)
     EXPECT_TRUE(Sqlite(".schema").contains("\"messagetbl_8\" (alarmID int(64)"));
     EXPECT_EQ(CountLines("set key failed"), 3);
     EXPECT_EQ(Sqlite("SELECT DISTINCT tbl_name FROM sqlite_master WHERE type = 'index';"), "messagetbl_7\n");
+
+    // A name taken by something other than a table is still a failure.
+    Sqlite("CREATE VIEW messagetbl_9 AS SELECT 1;");
+    Open(9, page).reset();
+    EXPECT_EQ(CountLines("create tbl failed:"), 1);
+    EXPECT_EQ(Sqlite("SELECT type FROM sqlite_master WHERE name = 'messagetbl_9';"), "view\n");
 }
 
 TEST_F(SqlSystemTest, PagesRunNewestFirstByTimeText)

@@ -3,6 +3,7 @@
 #include "CloudDateWidget.h"
 #include "CloudDevWidget.h"
 #include "CloudVideoWidget.h"
+#include "DevListWidget.h"
 #include "DownloadBook.h"
 #include "widgets/SLayout.h"
 
@@ -48,6 +49,13 @@ void CloudPageFixture::ChooseDevice(int devId) const
     YK::Protocol::Device::Info info;
     info.id = devId;
     emit view->m_cloudDevWidget->sigShowDateList(info);
+}
+
+void CloudPageFixture::ChooseDeviceFromTheTree(int devId) const
+{
+    YK::Protocol::Device::Info info;
+    info.id = devId;
+    emit view->DevTree()->sigCloudRecord(info, 0);
 }
 
 void CloudPageFixture::ChooseDay(const QString& date) const

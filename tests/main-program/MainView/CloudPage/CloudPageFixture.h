@@ -56,6 +56,8 @@ protected:
 
     // The column's device handler, as a double click on a row runs it.
     void ChooseDevice(int devId) const;
+    // The device tree's menu entry for the device's cloud recordings.
+    void ChooseDeviceFromTheTree(int devId) const;
     // The day grid's request for a day's recordings.
     void ChooseDay(const QString& date) const;
     void PlayFile(CloudDisk::VideoInfo info) const;

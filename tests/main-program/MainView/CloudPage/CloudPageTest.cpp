@@ -240,6 +240,33 @@ TEST_F(CloudPageTest, BackForwardAndRefreshByLevel)
     EXPECT_EQ(dateRequests.count(), 2);
 }
 
+TEST_F(CloudPageTest, TheTreeMenuLeavesTheShownDayUnlessADateRequestRuns)
+{
+    constexpr int kOther = 5200301;
+    QSignalSpy dateRequests(view, &MainView::sigGetCloudDateList);
+    ShowDay({CloudFile(1, 81000)});
+    // A list still running: the menu only brings the page back.
+    RefreshButton()->click();
+    ASSERT_TRUE(Busy());
+    view->RightStack()->setCurrentIndex(MainView::PreviewPage);
+    ChooseDeviceFromTheTree(kOther);
+    EXPECT_EQ(view->RightStack()->currentIndex(), MainView::CloudShowPage);
+    EXPECT_EQ(Level(), 1);
+    EXPECT_FALSE(DateText()->isHidden());
+    EXPECT_EQ(dateRequests.count(), 1);
+
+    VideoListAnswer({CloudFile(1, 81000)});
+    ChooseDeviceFromTheTree(kOther);
+    EXPECT_EQ(Level(), 0);
+    EXPECT_TRUE(DateText()->isHidden());
+    ASSERT_EQ(dateRequests.count(), 2);
+    EXPECT_EQ(qvariant_cast<YK::Protocol::Device::Info>(dateRequests.at(1).at(0)).id, kOther);
+    EXPECT_TRUE(Busy());
+    EXPECT_FALSE(BackButton()->isEnabled());
+    EXPECT_FALSE(ForwardButton()->isEnabled());
+    EXPECT_EQ(view->leftBarCurSel(), 3);
+}
+
 TEST_F(CloudPageTest, ThePlayerTitlesTheRecordingByKind)
 {
     ShowDay({CloudFile(1, 81000, 3), CloudFile(2, 84000, 0), CloudFile(3, 90500, 4)});

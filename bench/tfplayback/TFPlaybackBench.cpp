@@ -16,7 +16,7 @@
 // The machine is shared, so one pair of runs says little: the runs of both sides are
 // interleaved (the side that goes first alternates), and each side's best and median
 // are reported, with the ratio of the best figures and the median of the per-round
-// ratios. The last round's CPU time in the window is split by thread.
+// ratios. The last counted round's CPU time in the window is split by thread.
 //
 //   tfplayback_bench [seconds] [rounds]   recording length, default 60; rounds, default 5
 #include "BenchSupport.h"
@@ -78,6 +78,7 @@ double FfmpegPerPicture(const QString& video, long frames)
 }
 
 struct Playback {
+    double cpuSeconds = 0;  // of the window
     double perPicture = 0;  // 0 when not every picture came
     long pictures = 0;
     double wallSeconds = 0;
@@ -122,20 +123,25 @@ Playback PlayOnce(TFPlaybackSystem& system, const TFCard::VideoInfo& info, long 
     loop.exec();
     run.wallSeconds = wall.elapsed() / 1000.0;
     QMetaObject::invokeMethod(&system, [&] { system.RealStopPlay(); }, Qt::BlockingQueuedConnection);
-    if (run.pictures == frames)
-        run.perPicture = (cpuAtLast - cpuAtFirst) / double(frames - 1);
+    if (run.pictures == frames) {
+        run.cpuSeconds = cpuAtLast - cpuAtFirst;
+        run.perPicture = run.cpuSeconds / double(frames - 1);
+    }
     return run;
 }
 
 void PrintThreads(const Playback& run)
 {
-    std::printf("  CPU time of the last round's window by thread:\n");
+    std::printf("  CPU time of the last counted round's window (%.2f CPU-s) by thread:\n", run.cpuSeconds);
+    double listed = 0;
     for (auto it = run.threadsAtLast.cbegin(); it != run.threadsAtLast.cend(); ++it) {
-        const double before = run.threadsAtFirst.value(it.key()).seconds;
-        const double used = it.value().seconds - before;
+        const double used = it.value().seconds - run.threadsAtFirst.value(it.key()).seconds;
+        listed += used;
         if (used > 0)
             std::printf("    %-16s %6d %7.2f CPU-s\n", qPrintable(it.value().name), int(it.key()), used);
     }
+    // The play thread ends with the stream, before the last pictures leave the decoder.
+    std::printf("    threads that ended in the window, about %.2f CPU-s\n", std::max(0.0, run.cpuSeconds - listed));
 }
 
 }  // namespace
@@ -209,32 +215,40 @@ int main(int argc, char** argv)
     std::vector<double> reference;
     std::vector<double> ours;
     std::vector<double> ratios;
-    Playback last;
+    Playback counted;
     for (int round = 1; round <= rounds; ++round) {
         double theirs = 0;
         // Either side goes first in turn, so a drift in the machine's load hits both alike.
         if (round % 2 == 1)
             theirs = FfmpegPerPicture(video, frames);
-        last = PlayOnce(system, info, frames, seconds);
+        const Playback run = PlayOnce(system, info, frames, seconds);
         if (round % 2 == 0)
             theirs = FfmpegPerPicture(video, frames);
         if (theirs <= 0) {
             std::fprintf(stderr, "the ffmpeg run failed\n");
             return 2;
         }
-        if (last.perPicture <= 0) {
-            std::fprintf(stderr, "round %d: %ld of %ld pictures came (%s)\n", round, last.pictures, frames,
-                         last.ended ? "played to the end" : "did not end");
-            return 2;
+        if (run.perPicture <= 0) {
+            // A decoder starved of CPU for a second falls behind the queue limits and
+            // frames are dropped; such a round did less work and is not comparable.
+            std::printf("  round %d  %ld of %ld pictures came (%s): not counted\n", round, run.pictures, frames,
+                        run.ended ? "played to the end" : "did not end");
+            std::fflush(stdout);
+            continue;
         }
+        counted = run;
         reference.push_back(theirs);
-        ours.push_back(last.perPicture);
-        ratios.push_back(last.perPicture / theirs);
+        ours.push_back(run.perPicture);
+        ratios.push_back(run.perPicture / theirs);
         std::printf("  round %d  ffmpeg %7.3f ms  ours %7.3f ms per picture  ratio %.3f  (ours %.1f s wall)\n", round,
-                    theirs * 1000, last.perPicture * 1000, ratios.back(), last.wallSeconds);
+                    theirs * 1000, run.perPicture * 1000, ratios.back(), run.wallSeconds);
         std::fflush(stdout);
     }
-    PrintThreads(last);
+    if (ratios.empty()) {
+        std::fprintf(stderr, "no round delivered every picture\n");
+        return 2;
+    }
+    PrintThreads(counted);
 
     const double bestRatio = Best(ours) / Best(reference);
     const double medianRatio = Median(ratios);

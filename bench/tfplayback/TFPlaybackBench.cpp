@@ -14,9 +14,10 @@
 //   picture (process start, probing and the first picture), so also frames - 1 pictures.
 //   Each is the child's own figure from wait4.
 // The machine is shared, so one pair of runs says little: the runs of both sides are
-// interleaved (the side that goes first alternates), and each side's best and median
-// are reported, with the ratio of the best figures and the median of the per-round
-// ratios. The last counted round's CPU time in the window is split by thread.
+// interleaved, ffmpeg before the first round and after each, every round set against
+// the mean of the ffmpeg runs around it; each side's best and median are reported,
+// with the ratio of the best figures and the median of the per-round ratios. The last
+// counted round's CPU time in the window is split by thread.
 //
 //   tfplayback_bench [seconds] [rounds]   recording length, default 60; rounds, default 5
 #include "BenchSupport.h"
@@ -212,38 +213,43 @@ int main(int argc, char** argv)
 
     std::printf("%d rounds of ffmpeg -threads 1 and TFPlaybackSystem (older dialogue), %ld pictures each\n", rounds,
                 frames - 1);
+    // ffmpeg runs before the first round and after every round; each round is set
+    // against the mean of the ffmpeg runs on either side, which cancels a steady drift in
+    // the machine's load.
     std::vector<double> reference;
     std::vector<double> ours;
     std::vector<double> ratios;
     Playback counted;
-    for (int round = 1; round <= rounds; ++round) {
-        double theirs = 0;
-        // Either side goes first in turn, so a drift in the machine's load hits both alike.
-        if (round % 2 == 1)
-            theirs = FfmpegPerPicture(video, frames);
+    double before = FfmpegPerPicture(video, frames);
+    for (int round = 1; round <= rounds && before > 0; ++round) {
+        reference.push_back(before);
         const Playback run = PlayOnce(system, info, frames, seconds);
-        if (round % 2 == 0)
-            theirs = FfmpegPerPicture(video, frames);
-        if (theirs <= 0) {
-            std::fprintf(stderr, "the ffmpeg run failed\n");
-            return 2;
+        const double after = FfmpegPerPicture(video, frames);
+        if (after <= 0) {
+            before = 0;
+            break;
         }
         if (run.perPicture <= 0) {
             // A decoder starved of CPU for a second falls behind the queue limits and
             // frames are dropped; such a round did less work and is not comparable.
             std::printf("  round %d  %ld of %ld pictures came (%s): not counted\n", round, run.pictures, frames,
                         run.ended ? "played to the end" : "did not end");
-            std::fflush(stdout);
-            continue;
+        } else {
+            counted = run;
+            const double theirs = (before + after) / 2;
+            ours.push_back(run.perPicture);
+            ratios.push_back(run.perPicture / theirs);
+            std::printf("  round %d  ffmpeg %7.3f | %7.3f ms  ours %7.3f ms per picture  ratio %.3f  (ours %.1f s wall)\n",
+                        round, before * 1000, after * 1000, run.perPicture * 1000, ratios.back(), run.wallSeconds);
         }
-        counted = run;
-        reference.push_back(theirs);
-        ours.push_back(run.perPicture);
-        ratios.push_back(run.perPicture / theirs);
-        std::printf("  round %d  ffmpeg %7.3f ms  ours %7.3f ms per picture  ratio %.3f  (ours %.1f s wall)\n", round,
-                    theirs * 1000, run.perPicture * 1000, ratios.back(), run.wallSeconds);
         std::fflush(stdout);
+        before = after;
     }
+    if (before <= 0) {
+        std::fprintf(stderr, "the ffmpeg run failed\n");
+        return 2;
+    }
+    reference.push_back(before);
     if (ratios.empty()) {
         std::fprintf(stderr, "no round delivered every picture\n");
         return 2;

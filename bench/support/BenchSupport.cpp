@@ -117,15 +117,15 @@ double ProcessCpuSeconds(pid_t pid)
     return StatCpuSeconds(pid == 0 ? QStringLiteral("/proc/self/stat") : QStringLiteral("/proc/%1/stat").arg(pid));
 }
 
-QMap<QString, double> ThreadCpuSeconds()
+QMap<pid_t, ThreadTime> ThreadCpuSeconds()
 {
-    QMap<QString, double> threads;
+    QMap<pid_t, ThreadTime> threads;
     const QStringList ids = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& id : ids) {
-        QString name;
-        const double seconds = StatCpuSeconds(QStringLiteral("/proc/self/task/%1/stat").arg(id), &name);
-        if (seconds >= 0)
-            threads[name] += seconds;
+        ThreadTime thread;
+        thread.seconds = StatCpuSeconds(QStringLiteral("/proc/self/task/%1/stat").arg(id), &thread.name);
+        if (thread.seconds >= 0)
+            threads.insert(pid_t(id.toInt()), thread);
     }
     return threads;
 }

@@ -40,9 +40,13 @@ double WaitCpuSeconds(pid_t pid, bool* succeeded);
 // process); -1 when it cannot be read.
 double ProcessCpuSeconds(pid_t pid);
 
-// CPU seconds each running thread of this process has used so far, summed by thread
-// name (threads of one name are added up), from /proc/self/task.
-QMap<QString, double> ThreadCpuSeconds();
+// CPU seconds each running thread of this process has used so far, by thread id, with
+// the thread's name, from /proc/self/task.
+struct ThreadTime {
+    QString name;
+    double seconds = 0;
+};
+QMap<pid_t, ThreadTime> ThreadCpuSeconds();
 
 // CPU seconds of one `ffmpeg arguments...` run; 0 when it failed.
 double FfmpegCpuSeconds(const QStringList& arguments);

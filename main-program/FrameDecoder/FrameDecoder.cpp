@@ -9,7 +9,8 @@ using YK::Protocol::Device::FrameData;
 
 namespace {
 
-constexpr int kIdleMs = 40;
+// Only a safety net: a queued frame or a stop wakes an idle decoder at once.
+constexpr unsigned long kIdleMs = 1000;
 
 }  // namespace
 
@@ -34,6 +35,12 @@ void FrameDecoder::StopDecoding()
     if (!isRunning())
         return;
     requestInterruption();
+    {
+        // Taken so that an idle decoder that has just found no interruption is already
+        // waiting when woken.
+        QMutexLocker locker(&m_queueLock);
+        m_queued.wakeAll();
+    }
     exit(WaitStopped);
     wait();
 }
@@ -46,11 +53,19 @@ void FrameDecoder::Enqueue(const FrameData& frame)
     copy.data.reserve(frame.data.size() + m_payloadRoom);
     copy = frame;
     const int selector = RateSelectorOf(frame);
-    QMutexLocker locker(&m_queueLock);
-    if (selector != -1)
-        m_rateSelector = selector;
-    m_queue.push_back(std::move(copy));
-    m_length = int(m_queue.size());
+    bool wasEmpty = false;
+    {
+        QMutexLocker locker(&m_queueLock);
+        if (selector != -1)
+            m_rateSelector = selector;
+        wasEmpty = m_queue.empty();
+        m_queue.push_back(std::move(copy));
+        m_length = int(m_queue.size());
+    }
+    // The decoder sleeps only on an empty queue, checked under the lock; woken after it is
+    // let go, it does not stall on the lock at once.
+    if (wasEmpty)
+        m_queued.wakeOne();
 }
 
 int FrameDecoder::Length() const
@@ -99,20 +114,21 @@ int FrameDecoder::RateSelectorOf(const FrameData& frame)
 
 bool FrameDecoder::NextFrame(FrameData& frame)
 {
-    while (!isInterruptionRequested()) {
-        {
-            QMutexLocker locker(&m_queueLock);
-            if (!m_queue.empty()) {
-                frame = std::move(m_queue.front());
-                m_queue.pop_front();
-                m_length = int(m_queue.size());
-                return true;
-            }
+    FrameData next;
+    {
+        QMutexLocker locker(&m_queueLock);
+        while (m_queue.empty()) {
+            if (isInterruptionRequested())
+                return false;
+            m_queued.wait(&m_queueLock, kIdleMs);
         }
-        if (Wait(kIdleMs) == WaitStopped)
-            return false;
+        next = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_length = int(m_queue.size());
     }
-    return false;
+    // The frame's earlier payload is freed here, outside the lock the play thread takes.
+    frame = std::move(next);
+    return !isInterruptionRequested();
 }
 
 FrameDecoder::WaitResult FrameDecoder::Wait(qint64 ms)

@@ -4,13 +4,15 @@
 // arrival order, decodes them and hands each result out through sigDecodedFrame, shared
 // rather than copied by every queued connection it crosses.
 //
-// There is no condition variable: an empty queue costs one coarse 40 ms timer and a
-// pass of the thread's event loop, so a new frame waits at most 40 ms to be taken.
+// An idle decoder thread sleeps on a condition that Enqueue and the stop wake, so a new
+// frame is taken at once and an idle decoder (the audio one of a silent stream) costs
+// no periodic wake-ups.
 #include "FrameDataMetaType.h"
 #include "deviceinfo/DeviceInfo.h"
 
 #include <QMutex>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <cstddef>
@@ -72,7 +74,8 @@ protected:
 
 private:
     const std::size_t m_payloadRoom;
-    QMutex m_queueLock;  // guards m_queue
+    QMutex m_queueLock;  // guards m_queue; m_queued waits on it
+    QWaitCondition m_queued;  // a frame was queued, or the thread is to end
     std::deque<YK::Protocol::Device::FrameData> m_queue;
     std::atomic<int> m_length{0};
     std::atomic<int> m_rateSelector{-1};

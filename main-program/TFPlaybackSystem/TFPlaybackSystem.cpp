@@ -55,6 +55,7 @@ TFPlaybackSystem::TFPlaybackSystem(QObject* parent)
     : QObject(parent), m_factory(LibraryPlayerFactory()), m_sleep([](qint64 ms) { QThread::msleep(ms); })
 {
     RegisterMetaTypes();
+    m_thread.setObjectName(QStringLiteral("TFPlayback"));
     m_thread.start(QThread::InheritPriority);
     moveToThread(&m_thread);
     m_timer = new CusTimer(this);
@@ -486,8 +487,19 @@ void TFPlaybackSystem::onSigDecodedFrameV(SharedFrame frameData)
         QMutexLocker locker(&m_lock);
         m_lastPicture = std::move(frameData);
     }
-    emit sigTimeChanged(
-        QDateTime::fromMSecsSinceEpoch(timestamp, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    emit sigTimeChanged(TimeText(timestamp));
+}
+
+const QString& TFPlaybackSystem::TimeText(qint64 timestamp)
+{
+    // The text shows whole seconds, so pictures of one second share one formatting.
+    const qint64 second = timestamp / 1000 - (timestamp % 1000 < 0 ? 1 : 0);
+    if (m_timeText.isNull() || second != m_timeTextSecond) {
+        m_timeTextSecond = second;
+        m_timeText =
+            QDateTime::fromMSecsSinceEpoch(timestamp, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    return m_timeText;
 }
 
 void TFPlaybackSystem::onSigDecodedFrameA(SharedFrame frameData)

@@ -128,6 +128,8 @@ private:
     void ConnectDecoders();
     void ReleaseDecoders();
     void ClearLastPicture();
+    // Worker thread. A picture's time stamp as the page shows it, in UTC.
+    const QString& TimeText(qint64 timestamp);
 
     QThread m_thread;
     CusTimer* m_timer = nullptr;
@@ -152,6 +154,10 @@ private:
     std::atomic<bool> m_searchCancelled{false};
     std::atomic<qint64> m_lastFrameTime{0};
     const int m_timeout = kTimeoutMs;
+
+    // Worker thread only: the last time text and the second it shows.
+    qint64 m_timeTextSecond = 0;
+    QString m_timeText;
 
     TFPlayerFactory m_factory;
     std::function<void(qint64)> m_sleep;

@@ -93,6 +93,12 @@ TEST_F(TFPlaybackPlayTest, DecodedPicturesMatchTheServedRecordingFromTheFirstFra
         // The time label follows the pictures' stamps in UTC (whole seconds on the older protocol).
         const qint64 stamp = static_cast<qint64>(served.start) * 1000 + served.frames[first].offsetMs;
         EXPECT_EQ(times.front().at(0).toString(), UtcText(stamp));
+        // Every picture's label, across the seconds the first pictures span.
+        ASSERT_GE(times.size(), static_cast<int>(count));
+        for (std::size_t i = 0; i < count; ++i) {
+            const qint64 timestamp = pictures[static_cast<int>(i)].at(0).value<FrameData>().timestamp;
+            ASSERT_EQ(times[static_cast<int>(i)].at(0).toString(), UtcText(timestamp)) << "picture " << i;
+        }
         ASSERT_TRUE(WaitUntil([&] { return !system->PlayState() || system->PlayState() == 5; }));
     }
 }

@@ -8,6 +8,7 @@
 #include "utility/TCP.h"
 
 #include <cstring>
+#include <pthread.h>
 #include <system_error>
 
 namespace YK::Protocol::Device::TFCard {
@@ -128,6 +129,8 @@ bool VideoPlayHelper::WaitForStop(std::chrono::milliseconds time)
 
 void VideoPlayHelper::Run()
 {
+    // Named so that it can be told from the thread that started it in a profile.
+    pthread_setname_np(pthread_self(), "TFCardPlay");
     std::lock_guard<std::mutex> play(m_playLock);
     const bool newer = m_info.protocolVersion >= 3;
     while (!m_stop) {

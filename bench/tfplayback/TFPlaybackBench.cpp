@@ -34,13 +34,6 @@ namespace {
 constexpr double kTarget = 1.2;
 constexpr int kDeviceId = 7200001;
 
-void RunEventLoop(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -114,7 +107,7 @@ int main(int argc, char** argv)
     const time_t begin = std::mktime(&day);
     QMetaObject::invokeMethod(&system, [&] { system.TFResearch(login, begin, begin + 86399); });
     for (int waited = 0; found.empty() && waited < 200; ++waited)
-        RunEventLoop(50);
+        Bench::RunEventLoop(50);
     if (found.empty()) {
         std::fprintf(stderr, "the card's recording was not found\n");
         return 2;
@@ -127,10 +120,10 @@ int main(int argc, char** argv)
     const TFCard::VideoInfo info = found.front();
     QMetaObject::invokeMethod(&system, [&] { system.StartPlay(true, info); });
     while (!over && wall.elapsed() < seconds * 4000LL + 30000)
-        RunEventLoop(50);
+        Bench::RunEventLoop(50);
     // The last pictures leave the decoder after the end of the stream.
     for (int waited = 0; pictures < frames && waited < 40; ++waited)
-        RunEventLoop(50);
+        Bench::RunEventLoop(50);
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
     const double ours = Bench::CpuSeconds(after) - Bench::CpuSeconds(before);

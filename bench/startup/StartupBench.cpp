@@ -1,15 +1,19 @@
 // Start-up of the real Vyr program against a minimal Qt Widgets window on the same display, in
 // one run, interleaved: from the process start to its main window mapped (seen as the X
-// server's MapNotify of a window of that process) and, for Vyr, its device list filled (every
-// camera of the account asked for its state, which the simulator reports as it answers).
+// server's MapNotify of a window of that process) and, for Vyr, its device list filled (the
+// account's list with every camera in its settings file, which it writes as the tree takes
+// the list; the file's time stamp is watched every 10 ms).
 // Vyr starts as the login program hands over to it (-M L with the account's token), against
 // vyr-account-sim and vyr-device-sim on loopback, with a fresh home per run; median of runs.
 //
 //   startup_bench [--runs N]    default 5; needs an X display (xvfb-run)
 #include "BenchSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -83,7 +87,8 @@ Child SpawnChild(const std::string& program, const std::vector<std::string>& arg
     envp.push_back(nullptr);
 
     int pipeFds[2] = {-1, -1};
-    if (readOutput && pipe2(pipeFds, O_CLOEXEC) != 0)
+    // The bench's end of the pipe never blocks: it reads what is there between polls.
+    if (readOutput && (pipe2(pipeFds, O_CLOEXEC) != 0 || fcntl(pipeFds[0], F_SETFL, O_NONBLOCK) != 0))
         return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -177,6 +182,8 @@ public:
     {
         if (!m_display)
             return;
+        // A window may be gone by the time its properties are asked for; it is simply not ours.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         m_pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
         XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
         XSync(m_display, False);
@@ -236,7 +243,6 @@ private:
 struct Services {
     Child account;
     Child cameras;
-    std::unique_ptr<LineReader> cameraLines;
     std::string userId;
     std::string token;
     std::string config;  // VYR_CONFIG file text
@@ -259,8 +265,8 @@ bool StartServices(Services& services)
         return false;
     LineReader accountReader(services.account.stdoutFd);
     std::vector<std::string> account, cameras;
-    services.cameraLines = std::make_unique<LineReader>(services.cameras.stdoutFd);
-    if (!accountReader.ReadUntilReady(account, kDeadlineMs) || !services.cameraLines->ReadUntilReady(cameras, kDeadlineMs))
+    LineReader cameraReader(services.cameras.stdoutFd);
+    if (!accountReader.ReadUntilReady(account, kDeadlineMs) || !cameraReader.ReadUntilReady(cameras, kDeadlineMs))
         return false;
     const std::string user = ValueOf(account, "user");  // name id token
     const auto space = user.find(' ');
@@ -316,28 +322,44 @@ double MinimalStart(MapWatch& watch, const std::map<std::string, std::string>& e
     return mapped;
 }
 
+// True once the settings file at ini holds the account's device list with every camera:
+// Vyr saves the list as it takes it into the tree.
+bool ListSaved(const QString& ini, const std::string& userId)
+{
+    if (!QFileInfo::exists(ini))
+        return false;
+    const QSettings settings(ini, QSettings::IniFormat);
+    std::set<int> saved;
+    for (const QVariant& entry : settings.value(QStringLiteral("devices/%1/devlist").arg(QString::fromStdString(userId))).toList())
+        saved.insert(entry.toMap().value(QStringLiteral("id")).toInt());
+    for (int i = 0; i < kCameras; ++i)
+        if (!saved.count(kFirstCamera + i))
+            return false;
+    return true;
+}
+
 // Milliseconds from the start of Vyr to its main window mapped and its device list filled;
 // -1 when either did not happen. mappedMs gets the first alone.
-double VyrStart(MapWatch& watch, Services& services, std::map<std::string, std::string> environment,
+double VyrStart(MapWatch& watch, const Services& services, std::map<std::string, std::string> environment,
                 double* mappedMs)
 {
     environment["VYR_ACCESS_TOKEN"] = services.token;
-    services.cameraLines->Read();  // drops what earlier runs left
-    std::set<std::string> asked;
+    const QString ini = QString::fromStdString(environment["XDG_CONFIG_HOME"]) + "/Quintavo/Vyr.ini";
     const auto start = Clock::now();
     Child child = SpawnChild(VYR_PROGRAM, {"-M", "L", "-UI", services.userId}, environment, false);
     double mapped = -1, filled = -1;
+    QDateTime seen;
     while (child.pid && (mapped < 0 || filled < 0) && MsSince(start) < kDeadlineMs) {
-        pollfd wait[2] = {{watch.Fd(), POLLIN, 0}, {services.cameraLines->Fd(), POLLIN, 0}};
-        poll(wait, 2, 100);
+        pollfd wait{watch.Fd(), POLLIN, 0};
+        poll(&wait, 1, 10);
         if (mapped < 0 && watch.Mapped(child.pid, "Vyr"))
             mapped = MsSince(start);
-        if (wait[1].revents & POLLIN)
-            for (const std::string& line : services.cameraLines->Read())
-                if (line.rfind("state ", 0) == 0)
-                    asked.insert(line.substr(6, line.find(' ', 6) - 6));
-        if (filled < 0 && int(asked.size()) >= kCameras)
-            filled = MsSince(start);
+        const QDateTime modified = QFileInfo(ini).lastModified();
+        if (filled < 0 && modified != seen) {
+            seen = modified;
+            if (ListSaved(ini, services.userId))
+                filled = MsSince(start);
+        }
     }
     End(child);
     *mappedMs = mapped;

@@ -81,6 +81,9 @@ Rig::Rig()
 
 Rig::~Rig()
 {
+    m_stopGuard = true;
+    if (m_guard.joinable())
+        m_guard.join();
     delete m_view;
     PresentProbe::SetSink(nullptr);
     m_cameras.clear();
@@ -108,22 +111,39 @@ void Rig::Presented(void* widget, int64_t decodedNs)
 
 void Rig::GuardMemory(double limitMiB, const QString& home)
 {
-    m_guarded.start();
-    auto* guard = new QTimer(m_view);
-    QObject::connect(guard, &QTimer::timeout, [this, limitMiB, home] {
-        const double resident = Bench::ProcessFootprint().residentMiB;
-        if (resident <= limitMiB)
-            return;
-        std::printf("resident memory %.0f MiB passed %.0f MiB %.0f s after the page opened: the run stops\n", resident,
-                    limitMiB, m_guarded.elapsed() / 1000.0);
-        std::fflush(stdout);
-        Bench::KillAll(m_tracked);
-        m_cameras.clear();
-        m_folder.remove();
-        QDir(home).removeRecursively();
-        std::_Exit(3);
+    std::vector<pid_t> cameras;
+    for (const auto& camera : m_cameras)
+        cameras.push_back(pid_t(camera->ProcessId()));
+    const QString folder = m_folder.path();
+    m_guard = std::thread([this, limitMiB, home, folder, cameras] {
+        const auto start = std::chrono::steady_clock::now();
+        while (!m_stopGuard) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            const double resident = Bench::ProcessFootprint().residentMiB;
+            if (resident <= limitMiB)
+                continue;
+            const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::printf("resident memory %.0f MiB passed %.0f MiB %.0f s after the guard began: the run stops\n",
+                        resident, limitMiB, seconds);
+            std::fflush(stdout);
+            {
+                std::lock_guard<std::mutex> lock(m_trackedLock);
+                Bench::KillAll(m_tracked);
+            }
+            for (const pid_t camera : cameras)
+                if (camera > 0)
+                    kill(camera, SIGTERM);
+            QDir(folder).removeRecursively();
+            QDir(home).removeRecursively();
+            std::_Exit(3);
+        }
     });
-    guard->start(500);
+}
+
+void Rig::Track(const std::vector<pid_t>& processes)
+{
+    std::lock_guard<std::mutex> lock(m_trackedLock);
+    m_tracked = processes;
 }
 
 std::vector<double> Rig::TakeDelays()

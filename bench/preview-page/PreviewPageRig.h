@@ -15,7 +15,10 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 class MainView;
@@ -60,11 +63,12 @@ public:
 
     // Ends the whole run, with exit code 3, once this process holds more than limitMiB
     // resident: pictures piling up on their way to the windows would otherwise take the
-    // machine's memory. The cameras, the tracked processes and home go with it.
+    // machine's memory. The cameras, the tracked processes and home go with it. The watch
+    // runs on a thread of its own, since a flooded GUI thread may not get to a timer.
     void GuardMemory(double limitMiB, const QString& home);
     // Processes the guard ends with the run; Untrack once they were ended.
-    void Track(const std::vector<pid_t>& processes) { m_tracked = processes; }
-    void Untrack() { m_tracked.clear(); }
+    void Track(const std::vector<pid_t>& processes);
+    void Untrack() { Track({}); }
 
     // Decode-to-presented delays in ms and presented pictures since the last call.
     std::vector<double> TakeDelays();
@@ -78,8 +82,10 @@ private:
     int m_lanPort = 0;
     std::vector<std::unique_ptr<Fakes::SimulatorProcess>> m_cameras;
     MainView* m_view = nullptr;
+    std::mutex m_trackedLock;  // guards m_tracked
     std::vector<pid_t> m_tracked;
-    QElapsedTimer m_guarded;
+    std::atomic<bool> m_stopGuard{false};
+    std::thread m_guard;
 };
 
 }  // namespace PreviewPageBench

@@ -63,6 +63,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the rig did not come up (ffmpeg, vyr-device-sim or the main window)\n");
         return 2;
     }
+    rig.GuardMemory(memoryLimitMiB, home.path());
     if (!rig.Play(0, kWindows, 5, 30000)) {
         std::fprintf(stderr, "25 windows did not all draw\n");
         return 2;
@@ -73,7 +74,6 @@ int main(int argc, char** argv)
         return 2;
     }
     rig.Track(decoders);
-    rig.GuardMemory(memoryLimitMiB, home.path());
     std::printf("soak: %d live windows beside %d x ffmpeg -re -threads 1 for %d minutes\n", kWindows, kWindows,
                 minutes);
     std::fflush(stdout);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 namespace Fakes {
 
 class SimulatorProcess {
@@ -21,6 +23,8 @@ public:
     int Port(const QString& role) const;
     // Owner thread. Everything the program printed up to "ready".
     QString Announced() const { return m_announced; }
+    // Any thread. The running program's process id; 0 when none runs.
+    qint64 ProcessId() const { return m_pid; }
     // Owner thread. Drops every running live stream (SIGUSR1).
     void DropStreams();
     // Owner thread. Terminates it; true when it ended normally with exit code 0.
@@ -30,6 +34,7 @@ private:
     QProcess m_process;
     QString m_program;
     QString m_announced;
+    std::atomic<qint64> m_pid{0};
 };
 
 }  // namespace Fakes

@@ -48,47 +48,6 @@ struct Load {
     double PerWallSecond() const { return wallSeconds > 0 ? cpuSeconds / wallSeconds : 0; }
 };
 
-void RunEventLoop(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Sixteen ffmpeg processes at the stream's own rate, looping it for longer than the bench.
-std::vector<pid_t> StartFfmpeg(const std::string& stream, int seconds)
-{
-    const QStringList arguments{"-hide_banner", "-nostdin", "-v", "error", "-re", "-threads", "1", "-stream_loop", "-1",
-                                "-i", QString::fromStdString(stream), "-t", QString::number(seconds), "-f", "null", "-"};
-    std::vector<pid_t> children;
-    for (int i = 0; i < kSessions; ++i) {
-        if (const pid_t pid = Bench::SpawnFfmpeg(arguments))
-            children.push_back(pid);
-    }
-    return children;
-}
-
-// CPU seconds the processes used so far together; -1 when one has ended or cannot be read.
-double CpuOf(const std::vector<pid_t>& processes)
-{
-    double sum = 0;
-    for (const pid_t pid : processes) {
-        const double seconds = Bench::ProcessCpuSeconds(pid);
-        if (seconds < 0)
-            return -1;
-        sum += seconds;
-    }
-    return sum;
-}
-
-void EndAll(const std::vector<pid_t>& children)
-{
-    for (const pid_t pid : children)
-        kill(pid, SIGKILL);
-    for (const pid_t pid : children)
-        waitpid(pid, nullptr, 0);
-}
-
 struct Received {
     long pictures = 0;
     long sounds = 0;
@@ -160,36 +119,39 @@ int main(int argc, char** argv)
             showing[static_cast<std::size_t>(area)] = true;
         });
         QObject::connect(&manager, &PreviewManager::sigGotFrameA, &page, [&](int, int, FrameData&) { ++received.sounds; });
-        for (int i = 0; i < kSessions; ++i) {
-            if (!manager.StartPreview(i, logins[static_cast<std::size_t>(i)])) {
-                std::fprintf(stderr, "session %d did not start\n", i);
-                return 2;
-            }
-        }
+        // Starts return at once; a failed one shows as a window that never draws.
+        for (int i = 0; i < kSessions; ++i)
+            manager.StartPreview(i, logins[static_cast<std::size_t>(i)]);
         // ffmpeg starts as the sessions are shown: both are past their start-up well before
         // the window opens, and neither has reached its end when it closes.
-        const std::vector<pid_t> ffmpeg = StartFfmpeg(stream, seconds + kSettleMs / 1000 + 30);
-        if (ffmpeg.size() != std::size_t(kSessions)) {
+        const std::vector<pid_t> ffmpeg =
+            Bench::StartPacedDecoders(QString::fromStdString(stream), kSessions, seconds + kSettleMs / 1000 + 30);
+        if (ffmpeg.empty()) {
             std::fprintf(stderr, "ffmpeg did not start\n");
-            EndAll(ffmpeg);
+            Bench::KillAll(ffmpeg);
             return 2;
         }
         QElapsedTimer waited;
         waited.start();
         while (std::find(showing.begin(), showing.end(), false) != showing.end() && waited.elapsed() < 15000)
-            RunEventLoop(50);
-        RunEventLoop(kSettleMs);
+            Bench::RunEventLoop(50);
+        if (std::find(showing.begin(), showing.end(), false) != showing.end()) {
+            std::fprintf(stderr, "a session did not start\n");
+            Bench::KillAll(ffmpeg);
+            return 2;
+        }
+        Bench::RunEventLoop(kSettleMs);
 
         received = Received();
         const double oursBefore = Bench::ProcessCpuSeconds(0);
-        const double ffmpegBefore = CpuOf(ffmpeg);
+        const double ffmpegBefore = Bench::ProcessesCpuSeconds(ffmpeg);
         QElapsedTimer wall;
         wall.start();
-        RunEventLoop(seconds * 1000);
+        Bench::RunEventLoop(seconds * 1000);
         const double oursAfter = Bench::ProcessCpuSeconds(0);
-        const double ffmpegAfter = CpuOf(ffmpeg);
+        const double ffmpegAfter = Bench::ProcessesCpuSeconds(ffmpeg);
         const double window = wall.elapsed() / 1000.0;
-        EndAll(ffmpeg);
+        Bench::KillAll(ffmpeg);
         if (oursBefore < 0 || oursAfter < 0 || ffmpegBefore < 0 || ffmpegAfter < 0) {
             std::fprintf(stderr, "an ffmpeg run ended early or /proc could not be read\n");
             return 2;

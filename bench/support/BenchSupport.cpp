@@ -7,12 +7,17 @@ extern "C" {
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QEventLoop>
 #include <QProcess>
+#include <QTimer>
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -117,6 +122,49 @@ double ProcessCpuSeconds(pid_t pid)
     return StatCpuSeconds(pid == 0 ? QStringLiteral("/proc/self/stat") : QStringLiteral("/proc/%1/stat").arg(pid));
 }
 
+std::vector<pid_t> StartPacedDecoders(const QString& stream, int count, int seconds)
+{
+    const QStringList arguments{"-hide_banner", "-nostdin", "-v", "error", "-re", "-threads", "1", "-stream_loop",
+                                "-1", "-i", stream, "-t", QString::number(seconds), "-f", "null", "-"};
+    std::vector<pid_t> children;
+    for (int i = 0; i < count; ++i) {
+        const pid_t pid = SpawnFfmpeg(arguments);
+        if (pid == 0) {
+            KillAll(children);
+            return {};
+        }
+        children.push_back(pid);
+    }
+    return children;
+}
+
+double ProcessesCpuSeconds(const std::vector<pid_t>& processes)
+{
+    double sum = 0;
+    for (const pid_t pid : processes) {
+        const double seconds = ProcessCpuSeconds(pid);
+        if (seconds < 0)
+            return -1;
+        sum += seconds;
+    }
+    return sum;
+}
+
+void KillAll(const std::vector<pid_t>& children)
+{
+    for (const pid_t pid : children)
+        kill(pid, SIGKILL);
+    for (const pid_t pid : children)
+        waitpid(pid, nullptr, 0);
+}
+
+void RunEventLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 QMap<pid_t, ThreadTime> ThreadCpuSeconds()
 {
     QMap<pid_t, ThreadTime> threads;
@@ -138,6 +186,42 @@ double FfmpegCpuSeconds(const QStringList& arguments)
     bool succeeded = false;
     const double seconds = WaitCpuSeconds(pid, &succeeded);
     return succeeded ? seconds : 0;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double Percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto rank = std::size_t(std::ceil(p / 100 * double(values.size())));
+    return values[std::min(values.size() - 1, rank > 0 ? rank - 1 : 0)];
+}
+
+Footprint ProcessFootprint()
+{
+    Footprint footprint;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            const QList<QByteArray> words = line.simplified().split(' ');
+            if (words.value(0) == "VmRSS:")
+                footprint.residentMiB = words.value(1).toDouble() / 1024;  // in kB
+            else if (words.value(0) == "Threads:")
+                footprint.threads = words.value(1).toInt();
+        }
+    }
+    footprint.descriptors =
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size();
+    return footprint;
 }
 
 void HideDebugMessages()

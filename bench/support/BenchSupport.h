@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace Bench {
 
@@ -40,6 +41,20 @@ double WaitCpuSeconds(pid_t pid, bool* succeeded);
 // process); -1 when it cannot be read.
 double ProcessCpuSeconds(pid_t pid);
 
+// count paced `ffmpeg -re -threads 1 -i stream -f null -` runs, each looping the stream for
+// seconds; empty when one did not start.
+std::vector<pid_t> StartPacedDecoders(const QString& stream, int count, int seconds);
+
+// CPU seconds the running processes used so far together; -1 when one has ended or cannot
+// be read.
+double ProcessesCpuSeconds(const std::vector<pid_t>& processes);
+
+// Kills the children and reaps them.
+void KillAll(const std::vector<pid_t>& children);
+
+// Spins the event loop for ms.
+void RunEventLoop(int ms);
+
 // CPU seconds each running thread of this process has used so far, by thread id, with
 // the thread's name, from /proc/self/task.
 struct ThreadTime {
@@ -50,6 +65,19 @@ QMap<pid_t, ThreadTime> ThreadCpuSeconds();
 
 // CPU seconds of one `ffmpeg arguments...` run; 0 when it failed.
 double FfmpegCpuSeconds(const QStringList& arguments);
+
+// Median of the values; 0 for none.
+double Median(std::vector<double> values);
+// Percentile p (0..100) of the values by nearest rank; 0 for none.
+double Percentile(std::vector<double> values, double p);
+
+// Resident memory, open file descriptors and threads of this process, from /proc/self.
+struct Footprint {
+    double residentMiB = 0;
+    int descriptors = 0;
+    int threads = 0;
+};
+Footprint ProcessFootprint();
 
 // Keeps debug lines (e.g. a decoder's "no picture yet") out of the figures; other
 // messages go to stderr.

@@ -1,6 +1,9 @@
 #include "VideoDecoder.h"
 
 #include "PictureBuffers.h"
+#ifdef VYR_PRESENT_PROBE
+#include "PresentProbe.h"
+#endif
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -179,6 +182,9 @@ void VideoDecoder::run()
         // The compressed payload is done with; the picture goes into a reused buffer.
         frame.data = buffers->Get(size_t(PictureSize(picture.width, picture.height)));
         PackPicture(frame, picture);
+#ifdef VYR_PRESENT_PROBE
+        PresentProbe::StampDecoded(frame.data.data(), frame.data.size());
+#endif
         SharedFrame decoded = buffers->Share(std::move(frame));
         emit sigDecodedFrame(decoded);
     }

@@ -3,6 +3,9 @@
 #include "render/PaintArea.h"
 #include "render/YuvShaderSource.h"
 #include "render/dewarp/CExpandController.h"
+#ifdef VYR_PRESENT_PROBE
+#include "PresentProbe.h"
+#endif
 
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -299,6 +302,9 @@ void GLYuvWidget::paintGL()
         m_program->setUniformValue("texU", 1);
         m_program->setUniformValue("texV", 2);
         glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+#ifdef VYR_PRESENT_PROBE
+        PresentProbe::Drawn(static_cast<QOpenGLWidget*>(this), m_frame.constData(), std::size_t(m_frame.size()));
+#endif
     }
     if (m_bufferCreated)
         m_vertexBuffer.release();

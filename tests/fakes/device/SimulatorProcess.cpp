@@ -19,6 +19,7 @@ bool SimulatorProcess::Start(const QStringList& arguments, int timeoutMs)
     m_process.start(m_program, arguments);
     if (!m_process.waitForStarted(5000))
         return false;
+    m_pid = m_process.processId();
     while (!m_announced.contains("ready\n") && m_process.waitForReadyRead(timeoutMs))
         m_announced += QString::fromUtf8(m_process.readAllStandardOutput());
     return m_announced.contains("ready\n");
@@ -40,6 +41,7 @@ void SimulatorProcess::DropStreams()
 
 bool SimulatorProcess::Stop()
 {
+    m_pid = 0;
     if (m_process.state() == QProcess::NotRunning)
         return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     m_process.terminate();

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 namespace Fakes {
 
 class SimulatorProcess {
@@ -21,6 +23,8 @@ public:
     int Port(const QString& role) const;
     // Owner thread. Everything the program printed up to "ready".
     QString Announced() const { return m_announced; }
+    // Any thread. The running program's process id; 0 when none runs.
+    qint64 ProcessId() const { return m_pid; }
     // Owner thread. Sends SIGUSR1: drops every running live stream, or with --drop-link
     // takes the listed cameras' links down for the outage.
     void DropStreams();
@@ -31,6 +35,7 @@ private:
     QProcess m_process;
     QString m_program;
     QString m_announced;
+    std::atomic<qint64> m_pid{0};
 };
 
 }  // namespace Fakes

@@ -3,6 +3,7 @@
 #include "DevHD.h"
 #include "LiveRecorder.h"
 #include "PictureImage.h"
+#include "PictureMailbox.h"
 #include "SaveName.h"
 #include "SavePaths.h"
 
@@ -92,7 +93,8 @@ void PreviewManager::ReleaseThread::run()
 
 PreviewManager::PreviewManager(PreviewFactory factory)
     : m_factory(factory ? std::move(factory) : PreviewFactory(LibraryPreview)),
-      m_recorder(std::make_unique<LiveRecorder>())
+      m_recorder(std::make_unique<LiveRecorder>()),
+      m_mailbox(std::make_unique<PictureMailbox>())
 {
     RegisterFrameDataMetaTypes();
     qRegisterMetaType<PreviewManager::State>("PreviewManager::State");
@@ -106,6 +108,9 @@ PreviewManager::PreviewManager(PreviewFactory factory)
             Qt::DirectConnection);
     connect(m_recorder.get(), &LiveRecorder::sigRecordWritten, this, &PreviewManager::sigRecordWritten,
             Qt::DirectConnection);
+    // Pictures leave on this (the showing) thread, the newest of each window only.
+    connect(m_mailbox.get(), &PictureMailbox::sigPicture, this, &PreviewManager::sigGotFrameV, Qt::DirectConnection);
+    connect(m_mailbox.get(), &PictureMailbox::sigTime, this, &PreviewManager::sigTimeChanged, Qt::DirectConnection);
     connect(this, &PreviewManager::sigStartAutoRecord, this, &PreviewManager::OnSegmentReady);
     m_worker.start(QThread::InheritPriority);
     moveToThread(&m_worker);
@@ -135,6 +140,7 @@ PreviewManager::~PreviewManager()
     m_startThreads.waitForDone();
     m_worker.quit();
     m_worker.wait();
+    m_mailbox.reset();
     m_releaseThread.Finish();
     // Segments already handed over are written before the writer thread ends.
     m_recorder.reset();
@@ -300,6 +306,7 @@ void PreviewManager::StopSession(int areaIndex, int devId)
         m_devLogins.remove(devId);
         m_areaLogins.remove(areaIndex);
         m_lastPictures.remove(areaIndex);
+        m_mailbox->Drop(areaIndex);
     }
     Release(copies);
 }
@@ -449,6 +456,18 @@ int PreviewManager::PendingReleases()
     return m_releaseThread.Pending();
 }
 
+int PreviewManager::QueuedPictureDeliveries()
+{
+    return m_mailbox->QueuedDeliveries();
+}
+
+int PreviewManager::QueuedVideoFrames(int devId)
+{
+    QMutexLocker locker(&m_lock);
+    const auto it = m_devSessions.constFind(devId);
+    return it == m_devSessions.constEnd() ? 0 : it->videoDecoder->Length();
+}
+
 // ---- frames ----
 
 void PreviewManager::OnFrame(int devId, quint64 serial, const FrameData& frame)
@@ -518,7 +537,7 @@ void PreviewManager::OnPicture(int areaIndex, int devId, const FrameDecoder* sou
         if (it == m_devSessions.end() || it->videoDecoder.data() != source)
             return;
         // The decoder's picture is normally this slot's alone: it moves into the window's
-        // last picture, which the signal below hands out too, so one copy serves both.
+        // last picture, which the mailbox hands out too, so one copy serves both.
         last = QSharedPointer<FrameData>::create(picture.Take());
         m_lastPictures.insert(areaIndex, last);
         first = it->waitFirstFrame;
@@ -531,13 +550,12 @@ void PreviewManager::OnPicture(int areaIndex, int devId, const FrameDecoder* sou
         if (m_areaLogins.value(areaIndex).installMode != 0)
             time = QDateTime::fromMSecsSinceEpoch(last->timestamp, Qt::UTC)
                        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        // Under the lock, so a stop that has dropped the window's picture is not undone.
+        m_mailbox->Post(areaIndex, devId, last, time);
     }
-    // Emitted outside the lock, so a receiver on this thread may call the manager.
-    emit sigGotFrameV(areaIndex, devId, *last);
+    // After the post, so the first picture is shown by the time the report is read.
     if (first)
         emit sigPreview(areaIndex, devId, FirstPicture);
-    if (!time.isEmpty())
-        emit sigTimeChanged(time, areaIndex);
 }
 
 void PreviewManager::OnSound(int areaIndex, int devId, const FrameDecoder* source, FrameData& sound)

@@ -2,8 +2,9 @@
 // Live preview: one session per preview window, each showing one device's live stream.
 // The library's receive threads hand raw frames to the frame callback, which only sorts
 // them into the session's decoders and, while the device is recorded, into its record
-// list; decoded pictures and sound come back on the manager's own thread and leave as
-// signals. Stopped sessions go to the release thread, which stops their streams away
+// list; decoded pictures and sound come back on the manager's own thread. Sound leaves
+// as signals from there; pictures go through a mailbox that keeps each window's newest
+// one for the showing thread, so a slow painter never builds a backlog. Stopped sessions go to the release thread, which stops their streams away
 // from the GUI thread. Recording is the LiveRecorder's, which the manager feeds.
 #include "FrameDataMetaType.h"
 #include "PreviewSession.h"
@@ -24,6 +25,7 @@
 #include <memory>
 
 class LiveRecorder;
+class PictureMailbox;
 
 class PreviewManager : public QObject {
     Q_OBJECT
@@ -115,11 +117,17 @@ public:
 
     // Any thread. Release thread's backlog, for tests.
     int PendingReleases();
+    // Any thread. Picture deliveries queued to the showing thread, at most one per window.
+    int QueuedPictureDeliveries();
+    // Any thread. Frames waiting in the device's video decoder, for tests; 0 without a session.
+    int QueuedVideoFrames(int devId);
 
 signals:
     void sigPreview(int areaIndex, int devID, PreviewManager::State state);
+    // sigGotFrameV and sigTimeChanged come on the thread that made the manager, the newest
+    // picture of a window only: one arriving while the previous waits to be taken replaces
+    // it. The picture is the window's last one, kept for screenshots: receivers read it only.
     void sigTimeChanged(QString time, int areaIndex);
-    // The picture is the window's last one, kept for screenshots: receivers read it only.
     void sigGotFrameV(int areaIndex, int devID, YK::Protocol::Device::FrameData& frameData);
     void sigGotFrameA(int areaIndex, int devID, YK::Protocol::Device::FrameData& frameData);
     void sigRestartPreview();
@@ -153,7 +161,7 @@ private:
     const PreviewFactory m_factory;
 
     // Guards every map and the flags of the sessions below; taken before the recorder's
-    // lock, never while holding it.
+    // and the mailbox's locks, never while holding them.
     QMutex m_lock;
     QMap<int, PreviewSession> m_areaSessions;
     QMap<int, PreviewSession> m_devSessions;
@@ -176,5 +184,7 @@ private:
     // thread waits on a device.
     QThreadPool m_startThreads;
     std::unique_ptr<LiveRecorder> m_recorder;
+    // Lives on the thread that made the manager, which takes the pictures from it.
+    std::unique_ptr<PictureMailbox> m_mailbox;
     QThread m_worker;
 };

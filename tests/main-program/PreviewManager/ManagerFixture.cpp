@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QUrl>
 
+using YK::Protocol::Device::FrameData;
 using YK::Protocol::Device::LoginInfo;
 
 void ManagerFixture::SetUp()
@@ -56,11 +57,16 @@ FakePreview* ManagerFixture::StartFake(int areaIndex, int devId, int installMode
     return script.Newest();
 }
 
-void ManagerFixture::FeedVideo(FakePreview* preview, int from, int to, qint64 base)
+qint64 ManagerFixture::FeedVideo(FakePreview* preview, int from, int to, qint64 base)
 {
     const auto frames = TestStream::VideoFrames(TestStream::Small(), base);
-    for (int i = from; i < to; ++i)
-        preview->Feed(frames[static_cast<std::size_t>(i) % frames.size()]);
+    qint64 last = -1;
+    for (int i = from; i < to; ++i) {
+        const FrameData& frame = frames[static_cast<std::size_t>(i) % frames.size()];
+        preview->Feed(frame);
+        last = frame.timestamp;
+    }
+    return last;
 }
 
 FakePreview* ManagerFixture::StartWithPictures(int areaIndex, int devId, int count)
@@ -68,8 +74,8 @@ FakePreview* ManagerFixture::StartWithPictures(int areaIndex, int devId, int cou
     FakePreview* preview = StartFake(areaIndex, devId);
     if (!preview)
         return nullptr;
-    FeedVideo(preview, 0, count, 1700000000000);
-    return WaitForPictures(areaIndex, static_cast<std::size_t>(count)) ? preview : nullptr;
+    const qint64 last = FeedVideo(preview, 0, count, 1700000000000);
+    return WaitForPicture(areaIndex, last) ? preview : nullptr;
 }
 
 bool ManagerFixture::WaitForPictures(int areaIndex, std::size_t n, int timeoutMs)
@@ -80,6 +86,18 @@ bool ManagerFixture::WaitForPictures(int areaIndex, std::size_t n, int timeoutMs
             for (const auto& picture : probe->pictures)
                 count += picture.areaIndex == areaIndex ? 1 : 0;
             return count >= n;
+        },
+        timeoutMs);
+}
+
+bool ManagerFixture::WaitForPicture(int areaIndex, qint64 timestamp, int timeoutMs)
+{
+    return probe->WaitFor(
+        [&] {
+            for (auto it = probe->pictures.rbegin(); it != probe->pictures.rend(); ++it)
+                if (it->areaIndex == areaIndex)
+                    return it->timestamp == timestamp;
+            return false;
         },
         timeoutMs);
 }

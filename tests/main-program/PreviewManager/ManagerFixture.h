@@ -24,13 +24,18 @@ protected:
     static YK::Protocol::Device::LoginInfo Login(int devId, int installMode = 0);
     // Starts a session of devId in areaIndex on a fake preview and returns the fake.
     FakePreview* StartFake(int areaIndex, int devId, int installMode = 0);
-    // Feeds the small stream's video frames [from, to) stamped base + offset.
-    void FeedVideo(FakePreview* preview, int from, int to, qint64 base);
-    // Starts a fake session and waits until it has shown the first count pictures of the
-    // small stream; null when either failed.
+    // Feeds the small stream's video frames [from, to) stamped base + offset; returns the
+    // last frame's stamp.
+    qint64 FeedVideo(FakePreview* preview, int from, int to, qint64 base);
+    // Starts a fake session and waits until it has shown the picture of the last of the
+    // small stream's first count frames; null when either failed.
     FakePreview* StartWithPictures(int areaIndex, int devId, int count);
-    // Waits until the window has shown n pictures.
+    // Waits until the window has shown n pictures. A window shows only its newest picture
+    // each time it takes one, so n counts pictures fed one at a time.
     bool WaitForPictures(int areaIndex, std::size_t n, int timeoutMs = 10000);
+    // Waits until the window's newest picture is the one stamped timestamp; every frame fed
+    // before it has been decoded by then.
+    bool WaitForPicture(int areaIndex, qint64 timestamp, int timeoutMs = 10000);
     // Hands queued signals to the probe.
     static void Deliver();
 

@@ -258,8 +258,8 @@ TEST_F(SessionTest, AStoppedStreamNeverFeedsTheDevicesNextSession)
     // would come before those of the new stream.
     for (std::size_t i = 0; i < 10; ++i)
         old->Feed(oldFrames[i % oldFrames.size()]);
-    FeedVideo(next, 0, 10, 1700000000000);
-    ASSERT_TRUE(WaitForPictures(kArea, 10));
+    const qint64 last = FeedVideo(next, 0, 10, 1700000000000);
+    ASSERT_TRUE(WaitForPicture(kArea, last));
     for (const auto& picture : probe->pictures)
         EXPECT_GE(picture.timestamp, 1700000000000);
 }
@@ -302,9 +302,12 @@ TEST_F(SessionTest, PicturesStartAtTheFirstKeyFrameAndSoundWaitsForThem)
     EXPECT_TRUE(probe->pictures.empty());
     EXPECT_EQ(probe->sounds, 0);
 
-    FeedVideo(preview, 10, 20, base);
-    ASSERT_TRUE(WaitForPictures(kArea, 10));
+    // The key frame alone first: the window shows only its newest picture, so its picture
+    // is seen for certain only while nothing follows it.
+    FeedVideo(preview, 10, 11, base);
+    ASSERT_TRUE(WaitForPicture(kArea, base + 400));
     EXPECT_EQ(probe->pictures.front().timestamp, base + 400);
+    ASSERT_TRUE(WaitForPicture(kArea, FeedVideo(preview, 11, 20, base)));
     EXPECT_EQ(probe->StatesOf(kArea), (std::vector<State>{State::Connecting, State::FirstPicture}));
     for (const auto& sound : TestStream::AudioFrames(TestStream::Small(), QDateTime::currentMSecsSinceEpoch()))
         preview->Feed(sound);
@@ -354,6 +357,30 @@ TEST_F(SessionTest, AnOverfullDecoderGetsKeyFramesOnly)
         return !probe->pictures.empty() && probe->pictures.back().timestamp == marker.timestamp;
     }));
     EXPECT_LT(probe->pictures.size(), static_cast<std::size_t>(fed) / 2) << fed << " frames fed";
+}
+
+TEST_F(SessionTest, BusyShowingThreadGetsTheNewestPictureAndAtMostOneDeliveryPerWindow)
+{
+    FakePreview* preview = StartFake(kArea, kDevice);
+    ASSERT_NE(preview, nullptr);
+    // This thread shows the pictures; it takes none while the stream's frames are decoded.
+    // Fewer than the decoder queue lets in before it drops frames.
+    const qint64 last = FeedVideo(preview, 0, 40, 1700000000000);
+    QElapsedTimer busy;
+    busy.start();
+    while (!(manager->QueuedVideoFrames(kDevice) == 0 && manager->QueuedPictureDeliveries() == 1)
+           && busy.elapsed() < 20000)
+        QThread::yieldCurrentThread();
+    ASSERT_EQ(manager->QueuedVideoFrames(kDevice), 0);
+    EXPECT_EQ(manager->QueuedPictureDeliveries(), 1);
+    // A lost link reported now is read right behind that one delivery.
+    auto lost = FrameData();
+    lost.type = -1;
+    preview->Feed(lost);
+    Deliver();
+    EXPECT_EQ(probe->relogins, std::vector<int>{kDevice});
+    ASSERT_TRUE(WaitForPicture(kArea, last));
+    EXPECT_LE(probe->pictures.size(), 2u) << "40 pictures decoded";
 }
 
 TEST_F(SessionTest, PanoramicDevicesReportThePictureTimeInUtc)

@@ -274,10 +274,10 @@ TEST_F(RecordTest, FrozenDeviceClockYieldsReadableSegmentsAndBoundedMemory)
         preview->Feed(frame);
         if (n % 256 == 255) {
             // A camera sends far slower than this loop: the decoder and the writer keep up
-            // with it live, so each picture is shown and each segment written before going on.
+            // with it live, so each frame is decoded and each segment written before going on.
             ASSERT_TRUE(probe->WaitFor(
                 [&] {
-                    return probe->pictures.size() == n + 1
+                    return manager->QueuedVideoFrames(kDevice) == 0 && manager->QueuedPictureDeliveries() == 0
                         && probe->recordsWritten.size() == static_cast<std::size_t>(probe->autoRecords);
                 },
                 60000));
@@ -459,9 +459,7 @@ TEST_F(RecordTest, AFileBeingWrittenHoldsUpNoStreamAndNoCall)
     ASSERT_TRUE(probe->WaitFor([&] { return gate->reached.load(); }));
 
     // While the file is being written: frames are decoded and shown, calls answer.
-    const std::size_t before = probe->pictures.size();
-    FeedVideo(preview, 10, 20, kBase);
-    EXPECT_TRUE(WaitForPictures(kArea, before + 10));
+    EXPECT_TRUE(WaitForPicture(kArea, FeedVideo(preview, 10, 20, kBase)));
     EXPECT_TRUE(manager->Screenshot(kArea, kDevice));
     EXPECT_NE(StartFake(kArea + 1, kDevice + 1), nullptr);
     manager->StartRecord(kDevice, kArea);

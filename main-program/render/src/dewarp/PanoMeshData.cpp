@@ -52,10 +52,17 @@ constexpr qint32 kMaxGridPoints = 1 << 22;
 
 bool PanoMeshData::Load()
 {
-    QFile file(QStringLiteral(":/PanoData/PanoDataCompress"));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return LoadCompressed(file.readAll());
+    // Every video widget loads the same resource when it first draws, on the GUI thread:
+    // parsed once, a later widget (a window whose device comes back) only copies the arrays.
+    static const PanoMeshData parsed = [] {
+        PanoMeshData data;
+        QFile file(QStringLiteral(":/PanoData/PanoDataCompress"));
+        if (file.open(QIODevice::ReadOnly))
+            data.LoadCompressed(file.readAll());
+        return data;
+    }();
+    *this = parsed;
+    return m_loaded;
 }
 
 bool PanoMeshData::LoadCompressed(const QByteArray& compressed)

@@ -9,11 +9,18 @@ namespace PreviewPageTest {
 
 namespace {
 
-const std::pair<const char*, QRgb> kColours[] = {{"0xFF0000", qRgb(255, 0, 0)},
-                                                 {"0x00FF00", qRgb(0, 255, 0)},
-                                                 {"0x0000FF", qRgb(0, 0, 255)},
-                                                 {"0xFFFF00", qRgb(255, 255, 0)},
-                                                 {"0xFF00FF", qRgb(255, 0, 255)}};
+// Far enough apart (128 in some channel) that no colour is within the tests' tolerance of
+// another, and none black, which a window without a picture shows.
+const std::pair<const char*, QRgb> kColours[] = {
+    {"0xFF0000", qRgb(255, 0, 0)}, {"0x00FF00", qRgb(0, 255, 0)}, {"0x0000FF", qRgb(0, 0, 255)},
+    {"0xFFFF00", qRgb(255, 255, 0)}, {"0xFF00FF", qRgb(255, 0, 255)}, {"0x000080", qRgb(0, 0, 128)},
+    {"0x008000", qRgb(0, 128, 0)}, {"0x008080", qRgb(0, 128, 128)}, {"0x0080FF", qRgb(0, 128, 255)},
+    {"0x00FF80", qRgb(0, 255, 128)}, {"0x00FFFF", qRgb(0, 255, 255)}, {"0x800000", qRgb(128, 0, 0)},
+    {"0x800080", qRgb(128, 0, 128)}, {"0x8000FF", qRgb(128, 0, 255)}, {"0x808000", qRgb(128, 128, 0)},
+    {"0x808080", qRgb(128, 128, 128)}, {"0x8080FF", qRgb(128, 128, 255)}, {"0x80FF00", qRgb(128, 255, 0)},
+    {"0x80FF80", qRgb(128, 255, 128)}, {"0x80FFFF", qRgb(128, 255, 255)}, {"0xFF0080", qRgb(255, 0, 128)},
+    {"0xFF8000", qRgb(255, 128, 0)}, {"0xFF8080", qRgb(255, 128, 128)}, {"0xFF80FF", qRgb(255, 128, 255)},
+    {"0xFFFF80", qRgb(255, 255, 128)}};
 
 }  // namespace
 

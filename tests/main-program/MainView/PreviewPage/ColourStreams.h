@@ -8,7 +8,7 @@
 
 namespace PreviewPageTest {
 
-// One solid colour per index, repeating after five.
+// One solid colour per index, distinct for the 25 windows of the largest grid, repeating after.
 QRgb CameraColour(int index);
 // Colour index in the recipe's size and length, without sound; made once per program.
 Fakes::LiveMediaPtr SolidColourStream(int index, Fakes::LiveMedia::Recipe recipe);

@@ -55,7 +55,7 @@ PreviewPageModel::Info LivePreview::AddCamera(int i, const std::string& password
         lanPort = device.port;
         YK::Utility::Config::Override("device.lanPort", std::to_string(lanPort));
     }
-    const auto media = ColourMedia(i % 4);
+    const auto media = ColourMedia(i);
     EXPECT_TRUE(media);
     sim->liveStream().setMedia(Fakes::LiveStreamService::Variant::HD, media);
     sim->liveStream().setMedia(Fakes::LiveStreamService::Variant::SD, media);
@@ -83,6 +83,8 @@ void LivePreview::ServeRelay(int i)
 MainView* LivePreview::OpenShown()
 {
     OpenPage();
+    // The machine's load, which other programs make, would bring the load hint up over the grid.
+    view->SetCpuLoadSource([] { return 0.0; });
     view->show();
     view->raise();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(view.data()));

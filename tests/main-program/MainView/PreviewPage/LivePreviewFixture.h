@@ -27,7 +27,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Camera i (device 1001 + i) on 127.0.0.(2 + i), streaming colour i % 4.
+    // Camera i (device 1001 + i) on 127.0.0.(2 + i), streaming colour i.
     PreviewPageModel::Info AddCamera(int i, const std::string& password = kCameraPassword);
     // Camera i also answers as the relay and relay-list services, so the relay log-in that
     // follows a refused direct one reaches it instead of failing to connect.

@@ -17,8 +17,8 @@ public:
     static constexpr int kGridCount = 6;
     static constexpr int kRectMesh = 6;
 
-    // Reads, expands and parses the program's resource. False on a missing or damaged
-    // resource; every accessor is then false.
+    // Reads, expands and parses the program's resource (parsed once per process, copied
+    // here). False on a missing or damaged resource; every accessor is then false.
     bool Load();
     // The same for data in qCompress form.
     bool LoadCompressed(const QByteArray& compressed);

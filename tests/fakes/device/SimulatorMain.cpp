@@ -7,11 +7,16 @@
 //                  [--codec h264|h265] [--fps N] [--hd-size WxH] [--sd-size WxH]
 //                  [--hd-file FILE] [--sd-file FILE] [--audio-file FILE|none] [--card]
 //                  [--card-video FILE --card-size WxH [--card-fps N] [--card-pace MS]]
+//                  [--link-drop ID:SECONDS]
 //
 // Port 0 lets the system choose. Once listening it prints one line per role,
 // "<role> <address>:<port>", then "ready", and serves until SIGINT or SIGTERM or the
 // end of its lifetime (default 600 s): it never outlives a forgotten test. SIGUSR1
-// drops every running live stream, as a device that goes away does.
+// drops every running live stream, as a device that goes away does. With --link-drop it
+// drops only that camera's streams (one of --device but the first, which plays the relay):
+// for SECONDS its own listener then closes every connection unanswered and the relay
+// refuses its stream starts (1020), before it answers again: a camera whose link went down
+// and came back.
 //
 // --device, repeatable, plays several cameras in one process: each has its own device
 // listener on the --listen address (printed as "camera <id> <address>:<port>") and they
@@ -55,6 +60,10 @@
 
 namespace {
 
+// Start answers of a camera's live stream: the stream follows, or there is none to send.
+constexpr int32_t kStreamFollows = 1001;
+constexpr int32_t kCameraAway = 1020;
+
 struct Camera {
     int32_t id = 0;
     std::string user = "admin";
@@ -87,6 +96,8 @@ struct Options {
     int cardFps = 25;
     int cardPace = 0;
     std::vector<Camera> cameras;  // --device
+    int32_t linkDropId = 0;
+    int linkDropSeconds = 0;
 };
 
 // ID:USER:PASSWORD[:fisheye][:offline]
@@ -131,7 +142,8 @@ int Usage()
                  "       [--relay ADDR:PORT] [--dispatch ADDR:PORT] [--state ADDR:PORT]\n"
                  "       [--domain-suffix TEXT] [--lifetime SECONDS] [--codec h264|h265] [--fps N]\n"
                  "       [--hd-size WxH] [--sd-size WxH] [--hd-file F] [--sd-file F] [--audio-file F|none]\n"
-                 "       [--card] [--card-video F --card-size WxH [--card-fps N] [--card-pace MS]]\n";
+                 "       [--card] [--card-video F --card-size WxH [--card-fps N] [--card-pace MS]]\n"
+                 "       [--link-drop ID:SECONDS]\n";
     return 2;
 }
 
@@ -197,6 +209,14 @@ std::optional<Options> Parse(int argc, char** argv)
                 options.cardFps = std::stoi(value);
             } else if (flag == "--card-pace") {
                 options.cardPace = std::stoi(value);
+            } else if (flag == "--link-drop") {
+                const auto colon = value.find(':');
+                if (colon == std::string::npos)
+                    return std::nullopt;
+                options.linkDropId = std::stoi(value.substr(0, colon));
+                options.linkDropSeconds = std::stoi(value.substr(colon + 1));
+                if (options.linkDropSeconds <= 0)
+                    return std::nullopt;
             } else if (flag == "--audio-file") {
                 options.stream.audioFile = value;
             } else {
@@ -210,6 +230,10 @@ std::optional<Options> Parse(int argc, char** argv)
         return std::nullopt;
     if (haveId)
         options.cameras.push_back({options.id, options.user, options.password, false, false});
+    if (options.linkDropId != 0
+        && std::none_of(options.cameras.begin() + 1, options.cameras.end(),
+                        [&options](const Camera& camera) { return camera.id == options.linkDropId; }))
+        return std::nullopt;
     return options;
 }
 
@@ -386,11 +410,31 @@ int main(int argc, char** argv)
             std::cout << "ready" << std::endl;
         }
 
+        Fakes::DeviceSimulator* linkDrop = nullptr;
+        for (auto& camera : cameras)
+            if (camera->deviceId() == options->linkDropId)
+                linkDrop = camera.get();
         const auto end = std::time(nullptr) + options->lifetime;
+        std::time_t linkBack = 0;  // when a dropped link answers again; 0 while it is up
         for (;;) {
-            const timespec left{std::max<std::time_t>(end - std::time(nullptr), 0), 0};
-            if (sigtimedwait(&stopSignals, nullptr, &left) != SIGUSR1)
+            const std::time_t until = linkBack != 0 ? std::min(end, linkBack) : end;
+            const timespec left{std::max<std::time_t>(until - std::time(nullptr), 0), 0};
+            const int signal = sigtimedwait(&stopSignals, nullptr, &left);
+            if (signal < 0 && linkBack != 0 && std::time(nullptr) >= linkBack && std::time(nullptr) < end) {
+                linkDrop->setBehaviour(Fakes::Role::Device, Fakes::Behaviour::Answer);
+                linkDrop->liveStream().setStartResult(kStreamFollows);
+                linkBack = 0;
+                continue;
+            }
+            if (signal != SIGUSR1)
                 break;
+            if (linkDrop) {
+                linkDrop->setBehaviour(Fakes::Role::Device, Fakes::Behaviour::Drop);
+                linkDrop->liveStream().setStartResult(kCameraAway);
+                linkDrop->liveStream().dropStreams();
+                linkBack = std::time(nullptr) + options->linkDropSeconds;
+                continue;
+            }
             for (auto& camera : cameras)
                 camera->liveStream().dropStreams();
         }

@@ -6,6 +6,9 @@
 #include "appcommon/SharedWord.h"
 #include "appcommon/SingleInstanceWatch.h"
 #include "widgets/TextInput.h"
+#ifdef VYR_WITH_AUTOMATION
+#include "automation/AutomationServer.h"
+#endif
 
 #include <QApplication>
 #include <QDebug>
@@ -57,6 +60,9 @@ int main(int argc, char* argv[])
     view->show();
     word.Write(quint32(view->winId()));
 
+#ifdef VYR_WITH_AUTOMATION
+    Automation::AutomationServer::StartFromEnvironment(QStringLiteral("VyrLogin"));
+#endif
     SingleInstanceWatch watch(word, view, true);
     watch.Start();
     return app.exec();

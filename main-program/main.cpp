@@ -6,6 +6,9 @@
 #include "appcommon/LogMessageHandler.h"
 #include "appcommon/SharedWord.h"
 #include "appcommon/SingleInstanceWatch.h"
+#ifdef VYR_WITH_AUTOMATION
+#include "automation/AutomationServer.h"
+#endif
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -75,6 +78,9 @@ int main(int argc, char* argv[])
     view->SetSharedWord(&word);
     word.Write(quint32(view->winId()));
 
+#ifdef VYR_WITH_AUTOMATION
+    Automation::AutomationServer::StartFromEnvironment(QStringLiteral("Vyr"));
+#endif
     SingleInstanceWatch watch(word, view, mode == QLatin1String("L"));
     watch.Start();
     return app.exec();

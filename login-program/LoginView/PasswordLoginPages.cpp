@@ -163,6 +163,15 @@ void LoginView::BuildPasswordPage(LoginKind kind)
         m_settings->setValue(autoFlagKey, false);
     }
 
+    // Names the end-to-end tests find the page's parts by.
+    const QString prefix = phone ? QStringLiteral("phone") : QStringLiteral("mail");
+    (phone ? static_cast<QWidget*>(number) : address)->setObjectName(prefix + "Account");
+    password->setObjectName(prefix + "Password");
+    autoLoginBox->setObjectName(prefix + "AutoLoginBox");
+    agreementBox->setObjectName(prefix + "AgreementBox");
+    loginButton->setObjectName(prefix + "LoginButton");
+    hint->setObjectName(prefix + "Hint");
+
     if (phone) {
         m_phoneInput = number;
         m_phonePassword = password;

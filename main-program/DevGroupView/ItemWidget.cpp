@@ -117,6 +117,20 @@ void ItemWidget::SetDevName(int selectDevId)
     update();
 }
 
+bool ItemWidget::IsOnline(int devId) const
+{
+    const auto state = m_stateMap.constFind(devId);
+    return state != m_stateMap.constEnd() && state->state == 1;
+}
+
+QStringList ItemWidget::Rows() const
+{
+    QStringList rows;
+    for (const Info& device : m_devList)
+        rows << RowText(device.id) + '\t' + (IsOnline(device.id) ? "online" : "offline");
+    return rows;
+}
+
 void ItemWidget::paintEvent(QPaintEvent*)
 {
     QPixmap pixmap(size());
@@ -145,8 +159,7 @@ void ItemWidget::paintEvent(QPaintEvent*)
                 painter.drawText(line, Qt::AlignLeft | Qt::AlignTop, text);
                 continue;
             }
-            const auto state = m_stateMap.constFind(devId);
-            painter.setPen(state != m_stateMap.constEnd() && state->state == 1 ? m_onlineColor : m_offlineColor);
+            painter.setPen(IsOnline(devId) ? m_onlineColor : m_offlineColor);
             if (bounds.width() < kTextWidth) {
                 painter.drawText(line, Qt::AlignLeft | Qt::AlignTop, text);
                 continue;

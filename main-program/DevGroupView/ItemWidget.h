@@ -24,6 +24,7 @@ extern bool g_foundDevRowOn;
 
 class ItemWidget : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QStringList rows READ Rows)
 
 public:
     using DeviceStat = YK::Protocol::Device::LoginHelper::DeviceStat;
@@ -42,6 +43,8 @@ public:
     void SetDevices(const QList<Info>& devList, const QMap<int, DeviceStat>& stateMap);
     const QList<Info>& Devices() const { return m_devList; }
     int SelectedDevId() const { return m_selectedDevId; }
+    // What each row shows: its text, a tab, then "online" or "offline" as its colour says.
+    QStringList Rows() const;
     DevMenu* Menu() const { return m_menu; }
 
 signals:
@@ -74,6 +77,7 @@ protected:
 
 private:
     bool IsEmpty() const { return height() <= 30; }
+    bool IsOnline(int devId) const;
     // The device on the row, none below the last row.
     std::optional<Info> DeviceAt(int row) const;
     // Emits signal with the device of the menu's row; a row gone since the right press does nothing.

@@ -402,6 +402,7 @@ void PreviewWidget::SetDisplay(QByteArray frameBuffer, int frameWidth, int frame
     MoveBadge();
     ShowPage(VideoPage);
     m_video->SetDisplay(frameBuffer, frameWidth, frameHeight);
+    ++m_framesShown;
 
     if (m_poorNetworkTimerId != 0)
         killTimer(m_poorNetworkTimerId);

@@ -33,6 +33,8 @@ class PreviewWidget : public QYkWidget::Widget
     Q_OBJECT
     Q_PROPERTY(bool isFocus READ isFocus WRITE setIsFocus NOTIFY isFocusChanged)
     Q_PROPERTY(double borderOpacity READ borderOpacity WRITE setBorderOpacity NOTIFY borderOpacityChanged)
+    Q_PROPERTY(int currentPage READ CurrentPage)
+    Q_PROPERTY(qint64 framesShown READ FramesShown)
 
 public:
     // Why the failed page shows; carried by sigFailedBtnPressed.
@@ -74,6 +76,8 @@ public:
     // The page that was last recorded as current (Page).
     int CurrentPage() const { return m_currentPage; }
     int PreviewArea() const { return m_previewArea; }
+    // Frames handed to the video since the window was made: a stalled stream stops counting.
+    qint64 FramesShown() const { return m_framesShown; }
 
     void SetPreviewArea(int previewArea);
     // Emits isFocusChanged only when the value changes.
@@ -165,6 +169,7 @@ private:
 
     // Page state.
     int m_currentPage = IdlePage;
+    qint64 m_framesShown = 0;
     int m_failedType = ConnectionFailed;
     int m_gridMode = 4;
     bool m_idle = true;

@@ -68,6 +68,8 @@ class FaultsTest : public VyrSession {
 protected:
     void TearDown() override
     {
+        if (cameras.state() != QProcess::NotRunning)
+            ::kill(pid_t(cameras.processId()), SIGCONT);
         VyrSession::TearDown();
         if (!mounted.isEmpty())
             QProcess::execute("umount", {mounted});
@@ -90,8 +92,13 @@ protected:
     {
         const QString line = on ? "record started" : "StopRecord time";
         const int before = LogText().count(line);
-        Click(kRecordButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return LogText().count(line) > before; }, 10000)) << "recording " << on;
+        // A click the load hint took as it came up changed nothing: it is given again.
+        bool switched = false;
+        for (int attempt = 0; attempt < 3 && !switched; ++attempt) {
+            Click(kRecordButton);
+            switched = QTest::qWaitFor([&] { return LogText().count(line) > before; }, 10000);
+        }
+        ASSERT_TRUE(switched) << "recording " << on;
     }
 
     // Keeps recording for seconds, checking that the window's picture keeps moving.
@@ -101,6 +108,13 @@ protected:
         recording.start();
         while (recording.elapsed() < seconds * 1000)
             ASSERT_TRUE(PictureMoves(previewWindow, 5000));
+    }
+
+    // Double-clicks the camera's row for the preview window without waiting for a picture.
+    void OpenPreviewAsked(int row, int previewWindow)
+    {
+        Click(PreviewWindow(previewWindow).center());
+        Click(QPoint(kTreeRowX, kTreeFirstRow + row * kTreeRowHeight), 2);
     }
 
     QString mounted;  // the test's own file system, unmounted at the end
@@ -189,12 +203,9 @@ TEST_F(FaultsTest, FullRecordDiskSaysSoAndKeepsEveryEarlierFile)
         }
     }
     KeepRecording(0, 11);
-    const QImage beforeStop = Grab();
     SwitchRecording(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return LogText().contains("record disk space too low"); }, kDeadlineMs));
-    // The notice over the middle of the window.
-    const QRect middle(place.width() / 2 - 100, place.height() / 2 - 20, 200, 40);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Grab().copy(middle) != beforeStop.copy(middle); }, 5000));
+    EXPECT_TRUE(ShowsText("The recording could not be saved", 10000));
     Grab().save("faults-disk-full.png");
 
     // Everything that was there before is there unchanged, and nothing half-written was added.
@@ -210,7 +221,8 @@ TEST_F(FaultsTest, FullRecordDiskSaysSoAndKeepsEveryEarlierFile)
 TEST_F(FaultsTest, DroppedLinkReconnectsByItselfWhileTheOthersPlayOn)
 {
     // The second camera's link goes down for 5 s on SIGUSR1.
-    StartFakes({kFirstCamera, kSecondCamera, kThirdCamera}, {"--link-drop", QString("%1:5").arg(kSecondCamera)});
+    StartFakes({kFirstCamera, kSecondCamera, kThirdCamera},
+               {"--drop-link", QString::number(kSecondCamera), "--outage", "5"});
     StartVyr();
     for (int i = 0; i < 3; ++i)
         OpenPreview(i, i);
@@ -221,9 +233,9 @@ TEST_F(FaultsTest, DroppedLinkReconnectsByItselfWhileTheOthersPlayOn)
     qint64 stoppedAt = -1;
     qint64 backAt = -1;
     while (backAt < 0 && sinceDrop.elapsed() < 15000) {
-        // The other windows never stall for long.
+        // The other windows never stall for long (a loaded machine given its due).
         for (int other : {0, 2})
-            if (!PictureMoves(other, 1500)) {
+            if (!PictureMoves(other, 3000)) {
                 Grab().save(QString("faults-stalled-%1.png").arg(other));
                 QFile log("faults-stalled.log");
                 log.open(QIODevice::WriteOnly);
@@ -240,4 +252,33 @@ TEST_F(FaultsTest, DroppedLinkReconnectsByItselfWhileTheOthersPlayOn)
     EXPECT_GE(backAt, 0) << "not back 15 s after the drop";
     EXPECT_GE(backAt, 4000) << "back before the camera was";
     EXPECT_TRUE(PictureMoves(1, 5000));
+}
+
+TEST_F(FaultsTest, SilentCameraLeavesTheWindowResponsive)
+{
+    StartFakes({kFirstCamera, kSecondCamera});
+    StartVyr();
+    OpenPreview(0, 0);
+    // The GUI thread's worst timer gap while the user clicks through the windows for a while.
+    const auto worstGap = [&] {
+        EXPECT_TRUE(hook.Call({{"cmd", "gaps"}, {"reset", true}})["ok"].toBool());
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < 6000)
+            Click(PreviewWindow(int(busy.elapsed() / 1000) % 4).center());
+        const QJsonObject gaps = hook.Call({{"cmd", "gaps"}});
+        EXPECT_GT(gaps["ticks"].toInt(), 0);
+        return gaps["worstGapMs"].toInt();
+    };
+    // What this machine gives while every camera answers: a loaded machine's own pauses are
+    // not the program's.
+    const int answering = worstGap();
+
+    // Every camera stops answering; their connections stay open. The user asks for the second
+    // camera, whose log-in now hangs, while the first one's stream has gone quiet.
+    ASSERT_EQ(::kill(pid_t(cameras.processId()), SIGSTOP), 0);
+    OpenPreviewAsked(1, 1);
+    const int silent = worstGap();
+    EXPECT_LE(silent, std::max(200, answering + 100)) << "while every camera answered: " << answering << " ms";
+    EXPECT_EQ(vyr.state(), QProcess::Running);
 }

@@ -84,6 +84,8 @@ void VyrSession::WriteConfig()
 void VyrSession::StartVyr()
 {
     folder.SetVariable("VYR_ACCESS_TOKEN", token);
+    folder.SetVariable("VYR_AUTOMATION", folder.RunDir());
+    folder.SetVariable("LC_ALL", "en_US.UTF-8");
     folder.Start(vyr, "Vyr", {"-M", "L", "-UI", userId, "-LOG", "1"});
     window = folder.WaitForWindow(vyr.processId(), "Vyr", kDeadlineMs);
     ASSERT_NE(window, 0u);
@@ -104,6 +106,8 @@ void VyrSession::StartVyr()
         },
         kDeadlineMs));
     place = last;
+    hook.Disconnect();
+    ASSERT_TRUE(hook.Connect(folder.RunDir(), "Vyr"));
 }
 
 void VyrSession::KillVyr()
@@ -186,6 +190,11 @@ bool VyrSession::PictureMoves(int previewWindow, int ms) const
             return changed && colours.size() >= 6;
         },
         ms);
+}
+
+bool VyrSession::ShowsText(const QString& part, int ms)
+{
+    return !hook.WaitForObject({{"textContains", part}}, ms).isEmpty();
 }
 
 QString VyrSession::LogText() const

@@ -2,6 +2,7 @@
 // A logged-in Vyr against the fake account service and one simulator playing the account's
 // cameras, all on loopback, driven from outside as a user drives it: xdotool for the mouse,
 // the screen for what the window shows, its settings file and log for what it kept.
+#include "AutomationClient.h"
 #include "FakePeerLines.h"
 #include "ProgramFolder.h"
 
@@ -56,6 +57,8 @@ protected:
     // Opens the camera's live picture in the preview window: focuses the window, then
     // double-clicks the camera's row of the device tree; waits for moving pictures there.
     void OpenPreview(int row, int window);
+    // Whether a visible text of the window contains part, within ms.
+    bool ShowsText(const QString& part, int ms);
     // Whether the preview window's picture changes within ms.
     bool PictureMoves(int window, int ms) const;
     // Today's log file of the program copy, as text.
@@ -73,4 +76,5 @@ protected:
     QString token;
     quint32 window = 0;
     QRect place;  // the window on the screen
+    AutomationClient hook;  // the test build's remote control of the running Vyr
 };

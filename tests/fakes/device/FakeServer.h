@@ -67,6 +67,9 @@ public:
     std::vector<Endpoint> endpoints(Role role) const;
     // Any thread but the server's. Stops accepting on the role; open connections stay.
     void closeListeners(Role role);
+    // Any thread but the server's. After closeListeners: accepts on the role's listeners
+    // again, each on the address and port it had; a bind failure throws.
+    void reopenListeners(Role role);
 
     // Any thread. Requests of the command on the role are requestSize bytes long
     // (command included) and go to handler. Replaces an earlier entry.
@@ -77,6 +80,8 @@ public:
                             Handler handler);
     // Any thread. Behaviour for one command of the role, or for all of them (kAnyCommand).
     void setBehaviour(Role role, Behaviour behaviour, int32_t command = kAnyCommand);
+    // Any thread. What the role does with the command now.
+    Behaviour behaviour(Role role, int32_t command) const;
     // Any thread. Answer the command with exactly these bytes instead of its handler;
     // an empty vector removes the raw reply.
     void setRawReply(Role role, int32_t command, std::vector<uint8_t> bytes);

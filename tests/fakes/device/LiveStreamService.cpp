@@ -159,7 +159,12 @@ LiveStreamService* LiveStreamService::neighbourService(Role role, const Request&
 void LiveStreamService::start(Role role, const Request& request, const std::shared_ptr<Connection>& connection)
 {
     if (LiveStreamService* neighbour = neighbourService(role, request)) {
-        neighbour->start(role, request, connection);
+        // The neighbour's own rules for relayed starts hold (a link outage drops them).
+        const Behaviour rule = neighbour->m_simulator.behaviour(Role::Relay, kStart);
+        if (rule == Behaviour::Drop)
+            connection->close();
+        else if (rule == Behaviour::Answer)
+            neighbour->start(role, request, connection);
         return;
     }
     const PacketBytes& in = request.packet;

@@ -11,6 +11,7 @@ namespace QYkWidget {
 class Text : public Widget
 {
     Q_OBJECT
+    Q_PROPERTY(QString text READ GetText WRITE SetText)
 
 public:
     explicit Text(const QString& text, QWidget* parent = nullptr);

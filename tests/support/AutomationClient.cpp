@@ -1,0 +1,59 @@
+#include "AutomationClient.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QTest>
+
+bool AutomationClient::Connect(const QString& folder, const QString& program, int ms)
+{
+    const QString path = QDir(folder).filePath(program + ".sock");
+    return QTest::qWaitFor(
+        [&] {
+            m_socket.abort();
+            m_socket.connectToServer(path);
+            return m_socket.waitForConnected(1000);
+        },
+        ms);
+}
+
+QJsonObject AutomationClient::Call(const QJsonObject& request, int ms)
+{
+    if (!IsConnected())
+        return {{"ok", false}, {"error", "not connected"}};
+    m_socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    m_socket.flush();
+    if (!QTest::qWaitFor([&] { return m_socket.canReadLine() || !IsConnected(); }, ms) || !m_socket.canReadLine())
+        return {{"ok", false}, {"error", "no reply"}};
+    return QJsonDocument::fromJson(m_socket.readLine()).object();
+}
+
+QJsonArray AutomationClient::Find(QJsonObject selector)
+{
+    selector.insert("cmd", "find");
+    if (!selector.contains("visible"))
+        selector.insert("visible", true);
+    return Call(selector).value("objects").toArray();
+}
+
+bool AutomationClient::WaitFor(const QJsonObject& request, const std::function<bool(const QJsonObject&)>& check, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    // Each call runs the event loop until its reply, so the loop never spins without waiting.
+    return QTest::qWaitFor([&] { return check(Call(request, qMax<qint64>(1000, ms - clock.elapsed()))); }, ms);
+}
+
+QJsonObject AutomationClient::WaitForObject(const QJsonObject& selector, int ms)
+{
+    QJsonObject found;
+    QTest::qWaitFor(
+        [&] {
+            const QJsonArray objects = Find(selector);
+            if (!objects.isEmpty())
+                found = objects.at(0).toObject();
+            return !found.isEmpty();
+        },
+        ms);
+    return found;
+}

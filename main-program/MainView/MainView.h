@@ -380,6 +380,9 @@ private:
     void OnSetDevicePassword(int window, QString username, QString password);
     void OnUpdateDeviceInfoFinished(bool isSuc, int devId);
     void OnReloginToPreview(int devId);
+    // True when the device's failed log-in or start follows a lost link not long lost: it is
+    // tried again after a pause, and the window keeps showing that it connects.
+    bool RetryLostLink(int devId);
     void OnWindowRestartRequest(int window);
     void OnDevStopConfirmed(int devId);
     void OnStopButtonClicked();
@@ -775,6 +778,7 @@ private:
     QMap<int, bool> m_talkWindows;
     // Live previews.
     QSet<int> m_blankPasswordRetries;  // devices whose log-in is retried without password
+    QMap<int, qint64> m_lostLinks;     // devices whose stream was lost, by the monotonic ms of the loss
     QSharedPointer<ChangeDevInfoView> m_changeDevInfoView;
     QSharedPointer<SetPwdHintWidget> m_setPwdHint;
     QSharedPointer<SetPwdView> m_setPwdView;

@@ -98,7 +98,11 @@ bool Write(const QString& path, const QList<FrameData>& frames, const RecordPano
             qCDebug(lcRecordFrames) << "v.type" << frame.type << "time" << frame.timestamp;
         }
     }
-    return writer.Close() == 0;
+    if (writer.Close() == 0)
+        return true;
+    // A file cut short (a full disk) has no index and plays nowhere: it is ours, it goes.
+    QFile::remove(path);
+    return false;
 }
 
 bool IsRecordingName(const QString& fileName)

@@ -15,7 +15,8 @@ QString Name(const QString& folder, int devId, const QDateTime& startTime);
 
 // Any thread. Writes the frames from the first key frame on, with the device's audio
 // from the first audio frame after it, and the panorama box stamped with the first
-// frame's time. False when no file was finished (no key frame, or the writer failed).
+// frame's time. False when no file was finished (no key frame, or the writer failed); a
+// file the writer began but could not finish is removed.
 bool Write(const QString& path, const QList<YK::Protocol::Device::FrameData>& frames, const RecordPano& pano);
 
 // Any thread. Whether a file name is one Name gives: device id, start time, an optional

@@ -2151,4 +2151,11 @@
         <translation>移動偵測警報</translation>
     </message>
 </context>
+<context>
+    <name>RecordFailure</name>
+    <message>
+        <source>录像未能保存!</source>
+        <translation>錄影未能儲存!</translation>
+    </message>
+</context>
 </TS>

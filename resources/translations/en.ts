@@ -2200,4 +2200,11 @@
         <translation>No video in playback area!</translation>
     </message>
 </context>
+<context>
+    <name>RecordFailure</name>
+    <message>
+        <source>录像未能保存!</source>
+        <translation>The recording could not be saved!</translation>
+    </message>
+</context>
 </TS>

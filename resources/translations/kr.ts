@@ -2151,4 +2151,11 @@
         <translation>움직임 감지 알람</translation>
     </message>
 </context>
+<context>
+    <name>RecordFailure</name>
+    <message>
+        <source>录像未能保存!</source>
+        <translation>녹화를 저장하지 못했습니다!</translation>
+    </message>
+</context>
 </TS>

@@ -1,6 +1,7 @@
 // The real Vyr handed an account by the login program (-M L -UI, VYR_ACCESS_TOKEN) against
 // the fake account service and two simulated cameras: the list comes from the account, both
 // cameras are asked for their state, the list is saved and the device column is drawn.
+#include "FakePeerLines.h"
 #include "ProgramFolder.h"
 
 #include <QGuiApplication>
@@ -19,28 +20,6 @@ namespace {
 constexpr int kDeadlineMs = 60000;
 constexpr int kOnline = 2200001;
 constexpr int kOffline = 2200002;
-
-// Reads "word value" lines of a fake until "ready"; false when it ended first.
-bool ReadUntilReady(QProcess& process, QMap<QString, QStringList>& lines)
-{
-    return QTest::qWaitFor(
-        [&] {
-            while (process.canReadLine()) {
-                const QStringList words = QString::fromUtf8(process.readLine()).trimmed().split(' ');
-                if (words.value(0) == "ready")
-                    return true;
-                lines[words.value(0)] << words.mid(1).join(' ');
-            }
-            return process.state() == QProcess::NotRunning;
-        },
-        kDeadlineMs)
-        && process.state() == QProcess::Running;
-}
-
-QString PortOf(const QMap<QString, QStringList>& lines, const QString& role)
-{
-    return lines.value(role).value(0).section(':', 1);
-}
 
 bool IniHasWithPython(const QString& file, const QString& section, const QString& key)
 {
@@ -78,7 +57,7 @@ TEST_F(VyrDevListTest, AccountListIsPolledSavedAndDrawn)
     account.start(VYR_ACCOUNT_SIM, {"--user", "alice:Secret#1", "--device",
                                     QString("alice:%1:admin:pw").arg(kOnline), "--device",
                                     QString("alice:%1:admin:pw").arg(kOffline), "--lifetime", "200"});
-    QMap<QString, QStringList> accountLines;
+    FakePeerLines accountLines;
     ASSERT_TRUE(ReadUntilReady(account, accountLines));
     const QStringList user = accountLines.value("user").value(0).split(' ');  // name id token
     ASSERT_EQ(user.size(), 3);
@@ -87,20 +66,13 @@ TEST_F(VyrDevListTest, AccountListIsPolledSavedAndDrawn)
                                    QString("%1:admin:pw:offline").arg(kOffline), "--listen", "127.0.0.1:0",
                                    "--relay", "127.0.0.1:0", "--dispatch", "127.0.0.1:0", "--state",
                                    "127.0.0.1:0", "--lifetime", "200"});
-    QMap<QString, QStringList> cameraLines;
+    FakePeerLines cameraLines;
     ASSERT_TRUE(ReadUntilReady(cameras, cameraLines));
 
     const QString config = folder.Path() + "/vyr.conf";
     QFile file(config);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QString("account.baseUrl=http://%1/\naccount.passwordKey=Fake#Acct#Key#16\n"
-                       "account.signText=FakeSign10\ndevice.dispatchHost=127.0.0.1\ndevice.dispatchPort=%2\n"
-                       "device.relayPort=%3\ndevice.statePort=%4\ndevice.builtInRelay=127.0.0.10\n"
-                       "device.relayTable1=127.0.0.11\ndevice.relayTable2=127.0.0.12\n"
-                       "device.dispatchTable1=127.0.0.13\ndevice.dispatchTable2=127.0.0.14\n")
-                   .arg(accountLines.value("account").value(0), PortOf(cameraLines, "dispatch"),
-                        PortOf(cameraLines, "relay"), PortOf(cameraLines, "state"))
-                   .toUtf8());
+    file.write(FakeServicesConfig(accountLines, cameraLines));
     file.close();
     folder.SetVariable("VYR_CONFIG", config);
     folder.SetVariable("VYR_ACCESS_TOKEN", user[2]);

@@ -9,6 +9,7 @@
 #include "LoginManager.h"
 #include "MainViewLog.h"
 #include "PreviewManager.h"
+#include "PreviewPageTexts.h"
 #include "PreviewWidget.h"
 #include "SetPwdHintWidget.h"
 #include "SetPwdView.h"
@@ -16,10 +17,29 @@
 #include "widgets/IButton.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QStackedLayout>
+#include <QTimer>
 
 using YK::Protocol::Device::FrameData;
 using YK::Protocol::Device::Info;
+
+namespace {
+
+// A camera whose link went down is tried again this long after each failure, for this long
+// after the loss; then the window shows the failure and waits for the user.
+constexpr int kLostLinkPauseMs = 2000;
+constexpr qint64 kLostLinkRetryMs = 60000;
+
+qint64 LinkClock()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+}  // namespace
 
 void MainView::ConnectLivePreview()
 {
@@ -32,6 +52,11 @@ void MainView::ConnectLivePreview()
     connect(previews, &PreviewManager::sigRecordStart, this, &MainView::OnRecordStarted);
     connect(previews, &PreviewManager::sigRecordFinish, this, &MainView::OnRecordFinished);
     connect(previews, &PreviewManager::sigDirNotExist, this, &MainView::OnRecordDirMissing);
+    // A recording the disk could not take must not pass for saved.
+    connect(previews, &PreviewManager::sigRecordWritten, this, [this](int, const QString&, bool written) {
+        if (!written)
+            ShowNotice(RecordFailureTexts::tr("录像未能保存!"));
+    });
     connect(previews, &PreviewManager::sigGetScreenshotSuc, this, &MainView::OnScreenshotTaken);
     connect(this, &MainView::sigStopRecord, previews, &PreviewManager::StopRecord, Qt::QueuedConnection);
     if (m_devListSystem) {
@@ -166,6 +191,8 @@ void MainView::OnDevLoginFinished(bool isSuc, int devID, int errorType)
         return;
     }
     if (errorType == LoginManager::LoginFailed) {
+        if (RetryLostLink(devID))
+            return;
         widget->SetFailedType(PreviewWidget::ConnectionFailed, m_curPreviewAreaMode);
         return;
     }
@@ -348,6 +375,8 @@ void MainView::OnUpdateDeviceInfoFinished(bool isSuc, int devId)
 
 void MainView::OnReloginToPreview(int devId)
 {
+    if (!m_lostLinks.contains(devId))
+        m_lostLinks.insert(devId, LinkClock());
     const int window = m_previewModel.WindowOf(devId);
     if (window >= 0) {
         m_previewModel.ParkWindow(window);
@@ -360,6 +389,28 @@ void MainView::OnReloginToPreview(int devId)
     // Continuing walks the focus over the restarted windows; it stays where the user left it.
     if (m_curPreviewAreaFocus != focus)
         setCurPreviewAreaFocus(focus);
+}
+
+bool MainView::RetryLostLink(int devId)
+{
+    const auto lost = m_lostLinks.find(devId);
+    if (lost == m_lostLinks.end())
+        return false;
+    if (LinkClock() - lost.value() > kLostLinkRetryMs || m_previewModel.WindowOf(devId) < 0) {
+        m_lostLinks.erase(lost);
+        return false;
+    }
+    QTimer::singleShot(kLostLinkPauseMs, this, [this, devId] {
+        const int window = m_previewModel.WindowOf(devId);
+        // The user stopped or replaced the window meanwhile: nothing to reconnect.
+        if (!m_lostLinks.contains(devId) || window < 0) {
+            m_lostLinks.remove(devId);
+            return;
+        }
+        emit sigDevLogin(m_previewModel.Devices().value(devId));
+        m_previewWindows[window]->ShowConnecting();
+    });
+    return true;
 }
 
 void MainView::OnWindowRestartRequest(int window)
@@ -377,6 +428,7 @@ void MainView::StopPreviewWindow(int window)
     const int devId = m_previewModel.DeviceAt(window);
     if (devId != 0)
         m_previewManager->StopDevicePreview(devId);
+    m_lostLinks.remove(devId);
     m_previewManager->StopPreview(window);
     m_previewWindows[window]->StopPlay();
     m_ptzDevices.remove(devId);
@@ -415,6 +467,7 @@ void MainView::OnDevStopPlay(Info& devInfo, int groupId)
 
 void MainView::OnDevStopConfirmed(int devId)
 {
+    m_lostLinks.remove(devId);
     if (m_recordingDevs.count(devId) != 0)
         EndRecording(devId);
     const int window = m_previewModel.WindowOf(devId);

@@ -463,7 +463,9 @@ void MainView::OnPreviewTabChanged()
 void MainView::OnPreviewStateReport(int window, int devId, int state)
 {
     Q_UNUSED(window)
-    if (state != PreviewManager::StartFailed)
+    if (state == PreviewManager::FirstPicture)
+        m_lostLinks.remove(devId);
+    if (state != PreviewManager::StartFailed || RetryLostLink(devId))
         return;
     // A report for a device that left its window no longer names a window.
     const auto it = g_devPreviewArea.constFind(devId);

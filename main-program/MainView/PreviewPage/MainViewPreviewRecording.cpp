@@ -96,6 +96,7 @@ void MainView::EndRecording(int devId)
 
 void MainView::OnRecordStarted(int devId)
 {
+    qDebug() << "record started" << devId;
     const int window = m_previewModel.WindowOf(devId);
     if (window >= 0)
         m_previewWindows[window]->StartRecord();

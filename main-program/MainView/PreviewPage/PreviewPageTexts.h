@@ -12,3 +12,9 @@ class LivePreviewTexts
 {
     Q_DECLARE_TR_FUNCTIONS(LivePreview)
 };
+
+// Recordings that could not be written.
+class RecordFailureTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(RecordFailure)
+};

@@ -394,6 +394,11 @@ void FakeServer::setBehaviour(Role role, Behaviour behaviour, int32_t command)
     d->behaviours[{role, command}] = behaviour;
 }
 
+Behaviour FakeServer::behaviour(Role role, int32_t command) const
+{
+    return d->behaviourFor(role, command);
+}
+
 void FakeServer::setRawReply(Role role, int32_t command, std::vector<uint8_t> bytes)
 {
     std::lock_guard<std::mutex> guard(d->lock);

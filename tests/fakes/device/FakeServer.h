@@ -80,6 +80,8 @@ public:
                             Handler handler);
     // Any thread. Behaviour for one command of the role, or for all of them (kAnyCommand).
     void setBehaviour(Role role, Behaviour behaviour, int32_t command = kAnyCommand);
+    // Any thread. What the role does with the command now.
+    Behaviour behaviour(Role role, int32_t command) const;
     // Any thread. Answer the command with exactly these bytes instead of its handler;
     // an empty vector removes the raw reply.
     void setRawReply(Role role, int32_t command, std::vector<uint8_t> bytes);

@@ -148,8 +148,25 @@ void LiveStreamService::halt(Stream& stream)
         stream.thread.join();
 }
 
+LiveStreamService* LiveStreamService::neighbourService(Role role, const Request& request)
+{
+    if (role != Role::Relay)
+        return nullptr;
+    DeviceSimulator* device = m_simulator.deviceWithId(request.packet.int32(kDeviceId));
+    return device && device != &m_simulator ? &device->liveStream() : nullptr;
+}
+
 void LiveStreamService::start(Role role, const Request& request, const std::shared_ptr<Connection>& connection)
 {
+    if (LiveStreamService* neighbour = neighbourService(role, request)) {
+        // The neighbour's own rules for relayed starts hold (a link outage drops them).
+        const Behaviour rule = neighbour->m_simulator.behaviour(Role::Relay, kStart);
+        if (rule == Behaviour::Drop)
+            connection->close();
+        else if (rule == Behaviour::Answer)
+            neighbour->start(role, request, connection);
+        return;
+    }
     const PacketBytes& in = request.packet;
     const auto variant = in.int32(kValue1) == 1 ? Variant::SD : Variant::HD;
     const bool known = in.int32(4) == kClientCode && in.int32(kDeviceId) == m_simulator.deviceId()
@@ -198,6 +215,10 @@ void LiveStreamService::start(Role role, const Request& request, const std::shar
 
 void LiveStreamService::control(Role role, const Request& request, const std::shared_ptr<Connection>& connection)
 {
+    if (LiveStreamService* neighbour = neighbourService(role, request)) {
+        neighbour->control(role, request, connection);
+        return;
+    }
     const PacketBytes& in = request.packet;
     const Control control{role, request.command, in.int32(kValue1), in.int32(kValue2)};
     std::shared_ptr<Stream> stream;

@@ -80,6 +80,9 @@ public:
 private:
     struct Stream;
 
+    // A neighbour's viewers reach it through this simulator's relay: requests on the Relay
+    // role naming a neighbour go to the neighbour's own service. Null for this device's own.
+    LiveStreamService* neighbourService(Role role, const Request& request);
     void start(Role role, const Request& request, const std::shared_ptr<Connection>& connection);
     void control(Role role, const Request& request, const std::shared_ptr<Connection>& connection);
     void run(const std::shared_ptr<Stream>& stream);

@@ -1,6 +1,7 @@
 // The real Vyr handed an account by the login program (-M L -UI, VYR_ACCESS_TOKEN) against
 // the fake account service and two simulated cameras: the list comes from the account, both
 // cameras are asked for their state, the list is saved and the device column is drawn.
+#include "FakeOutput.h"
 #include "ProgramFolder.h"
 
 #include <QGuiApplication>
@@ -19,28 +20,6 @@ namespace {
 constexpr int kDeadlineMs = 60000;
 constexpr int kOnline = 2200001;
 constexpr int kOffline = 2200002;
-
-// Reads "word value" lines of a fake until "ready"; false when it ended first.
-bool ReadUntilReady(QProcess& process, QMap<QString, QStringList>& lines)
-{
-    return QTest::qWaitFor(
-        [&] {
-            while (process.canReadLine()) {
-                const QStringList words = QString::fromUtf8(process.readLine()).trimmed().split(' ');
-                if (words.value(0) == "ready")
-                    return true;
-                lines[words.value(0)] << words.mid(1).join(' ');
-            }
-            return process.state() == QProcess::NotRunning;
-        },
-        kDeadlineMs)
-        && process.state() == QProcess::Running;
-}
-
-QString PortOf(const QMap<QString, QStringList>& lines, const QString& role)
-{
-    return lines.value(role).value(0).section(':', 1);
-}
 
 bool IniHasWithPython(const QString& file, const QString& section, const QString& key)
 {
@@ -78,7 +57,7 @@ TEST_F(VyrDevListTest, AccountListIsPolledSavedAndDrawn)
     account.start(VYR_ACCOUNT_SIM, {"--user", "alice:Secret#1", "--device",
                                     QString("alice:%1:admin:pw").arg(kOnline), "--device",
                                     QString("alice:%1:admin:pw").arg(kOffline), "--lifetime", "200"});
-    QMap<QString, QStringList> accountLines;
+    FakeLines accountLines;
     ASSERT_TRUE(ReadUntilReady(account, accountLines));
     const QStringList user = accountLines.value("user").value(0).split(' ');  // name id token
     ASSERT_EQ(user.size(), 3);
@@ -87,7 +66,7 @@ TEST_F(VyrDevListTest, AccountListIsPolledSavedAndDrawn)
                                    QString("%1:admin:pw:offline").arg(kOffline), "--listen", "127.0.0.1:0",
                                    "--relay", "127.0.0.1:0", "--dispatch", "127.0.0.1:0", "--state",
                                    "127.0.0.1:0", "--lifetime", "200"});
-    QMap<QString, QStringList> cameraLines;
+    FakeLines cameraLines;
     ASSERT_TRUE(ReadUntilReady(cameras, cameraLines));
 
     const QString config = folder.Path() + "/vyr.conf";

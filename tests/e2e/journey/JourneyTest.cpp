@@ -68,8 +68,8 @@ protected:
 
     void TearDown() override
     {
-        // Vyr is started by the login program, apart from the test's own processes.
-        for (qint64 pid : vyrPids)
+        // The programs start each other apart from the test's own processes.
+        for (qint64 pid : folder.RunningPrograms())
             ::kill(pid_t(pid), SIGKILL);
         for (QProcess* p : {&login, &cameras, &account})
             if (p->state() != QProcess::NotRunning) {
@@ -361,7 +361,10 @@ TEST_F(JourneyTest, LogInWatchRecordFindAndLeave)
         const QJsonObject chooser = vyrHook.WaitForObject({{"class", "GroupCombox"}, {"under", vyrHook.WaitForObject({{"name", "setPage"}}).value("id")}});
         ASSERT_TRUE(Click(vyrHook, {{"class", "QYkWidget::CheckBox"}, {"under", chooser.value("id")}}));
         ASSERT_TRUE(Click(vyrHook, {{"class", "QAbstractButton"}, {"text", language}}));
-        ASSERT_TRUE(Click(vyrHook, {{"class", "QAbstractButton"}, {"text", language == QString("English") ? "确定" : "OK"}}));
+        // The program hands over within the click and leaves without a reply.
+        const QJsonObject sure = vyrHook.WaitForObject({{"class", "QAbstractButton"}, {"text", language == QString("English") ? "确定" : "OK"}});
+        ASSERT_FALSE(sure.isEmpty()) << Showing(vyrHook);
+        vyrHook.Call({{"cmd", "click"}, {"id", sure.value("id")}}, 5000);
         const qint64 leaving = vyrPids.last();
         EXPECT_TRUE(WaitForExit(leaving, kDeadlineMs));
         EXPECT_EQ(ReadIniWithPython(folder.IniPath(), "AppLanguage/language"),
@@ -371,13 +374,13 @@ TEST_F(JourneyTest, LogInWatchRecordFindAndLeave)
 
     // Log out: the login program comes back.
     ASSERT_TRUE(Click(vyrHook, {{"name", "userNameButton"}}));
-    ASSERT_TRUE(Click(vyrHook, {{"name", "logoutButton"}}));
+    const QJsonObject logout = vyrHook.WaitForObject({{"name", "logoutButton"}});
+    ASSERT_FALSE(logout.isEmpty()) << Showing(vyrHook);
+    vyrHook.Call({{"cmd", "click"}, {"id", logout.value("id")}}, 5000);
     EXPECT_TRUE(WaitForExit(vyrPids.last(), kDeadlineMs));
     ASSERT_TRUE(loginHook.Connect(HookDir(), "VyrLogin", kDeadlineMs));
     EXPECT_FALSE(loginHook.WaitForObject({{"name", "phoneLoginButton"}}, kDeadlineMs).isEmpty());
     EXPECT_EQ(ReadIniWithPython(folder.IniPath(), "AutoFlag/autoFlag"), QString("0"));
-    // The login program is no child of the test's any more: it is ended by its pid.
-    vyrPids << qint64(loginHook.Call({{"cmd", "ping"}}).value("pid").toDouble());
 }
 
 }  // namespace

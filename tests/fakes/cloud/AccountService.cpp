@@ -589,6 +589,11 @@ void AccountService::SetExtraHandler(ExtraHandler extra)
     m_extra = std::move(extra);
 }
 
+void AccountService::AddReplyFilter(HttpServer::ReplyFilter filter)
+{
+    m_server->AddReplyFilter(std::move(filter));
+}
+
 std::string AccountService::AgreementParam() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -137,6 +137,8 @@ public:
     // program around it); nullopt lets the service answer. Set before requests arrive.
     using ExtraHandler = std::function<std::optional<HttpResponse>(const HttpRequest&)>;
     void SetExtraHandler(ExtraHandler extra);
+    // Any thread. Every later HTTP reply passes filter until it returns true.
+    void AddReplyFilter(HttpServer::ReplyFilter filter);
 
     // --- user agreement page (GET "Agreement/index.php?param=...") ---
     // The "param" of the last agreement request, empty when none came.

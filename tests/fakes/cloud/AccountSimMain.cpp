@@ -2,12 +2,25 @@
 //
 //   vyr-account-sim [--port N] [--user NAME:PASSWORD[:MOBILE[:EMAIL]]]...
 //                   [--device USER-NAME:DEVICE-ID:ACCOUNT:PASSWORD]... [--lifetime SECONDS]
+//                   [--cloud-disk DEVICE-ID]... [--cloud-storage DEVICE-ID]...
+//                   [--alarm DEVICE-ID]... [--update]
 //
 // Port 0 (the default) lets the system choose. Once listening it prints "account
-// 127.0.0.1:<port>", one line "user <name> <id> <token>" per user, then "ready", and serves
-// until SIGINT or SIGTERM or the end of its lifetime (default 600 s). Besides the service's
-// own paths it serves the agreement page (GET /Agreement/index.php, its "param" recorded)
-// and control paths for tests:
+// 127.0.0.1:<port>", a role line of the same form per cloud service it started, one line
+// "user <name> <id> <token>" per user, then "ready", and serves until SIGINT or SIGTERM or
+// the end of its lifetime (default 600 s).
+//
+// The cloud services (SimulatedCloud) serve the first user and start when named:
+// --cloud-disk ("disk" lists and downloads, "disk-play" playback; the user's disk bucket),
+// --cloud-storage ("storage" and "storage2", the account's playback hosts), --alarm
+// ("alarm", the push directory and device-alarm service, and "push", its push server; the
+// programs find it through "alarmpush.servers" and "devicealarm.url") and --update
+// ("update", through "update.url" with the signing text "Fk#Upd7"). Each DEVICE-ID gets
+// content: cloud-disk files of today, cloud recordings of the last half hour, an alarm
+// with a picture.
+//
+// Besides the service's own paths it serves the agreement page (GET /Agreement/index.php,
+// its "param" recorded) and control paths for tests (and SimulatedCloud's own):
 //   POST /control/queue?suffix=S[&status=N&type=T]  the body is the next reply to S, once
 //   GET  /control/revoke?token=T                    the token opens nothing any more (401)
 //   GET  /control/qr?key=K&state=waiting|scanned|expired
@@ -15,16 +28,20 @@
 //   GET  /control/qrkey                             the last QR key handed out
 //   GET  /control/requests                          every recorded request as JSON lines
 #include "AccountService.h"
+#include "SimulatedCloud.h"
 
 #include <json/writer.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -37,6 +54,7 @@ struct Options {
     std::vector<std::vector<std::string>> users;
     std::vector<std::vector<std::string>> devices;
     long lifetime = 600;
+    Fakes::SimulatedCloud::Options cloud;
 };
 
 std::vector<std::string> Split(const std::string& text, char separator)
@@ -53,6 +71,10 @@ std::optional<Options> Parse(int argc, char** argv)
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
+        if (name == "--update") {
+            options.cloud.update = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return std::nullopt;
         const std::string value = argv[++i];
@@ -71,6 +93,14 @@ std::optional<Options> Parse(int argc, char** argv)
             if (parts.size() != 4)
                 return std::nullopt;
             options.devices.push_back(parts);
+        } else if (name == "--cloud-disk" || name == "--cloud-storage" || name == "--alarm") {
+            const long id = std::strtol(value.c_str(), nullptr, 10);
+            if (id <= 0 || id > INT32_MAX)
+                return std::nullopt;
+            auto& list = name == "--cloud-disk"      ? options.cloud.diskDevices
+                         : name == "--cloud-storage" ? options.cloud.storageDevices
+                                                     : options.cloud.alarmDevices;
+            list.push_back(static_cast<int32_t>(id));
         } else if (name == "--lifetime") {
             options.lifetime = std::max(1L, std::strtol(value.c_str(), nullptr, 10));
         } else {
@@ -83,7 +113,9 @@ std::optional<Options> Parse(int argc, char** argv)
 int Usage()
 {
     std::cerr << "usage: vyr-account-sim [--port N] [--user NAME:PASSWORD[:MOBILE[:EMAIL]]]... "
-                 "[--device USER-NAME:DEVICE-ID:ACCOUNT:PASSWORD]... [--lifetime SECONDS]\n";
+                 "[--device USER-NAME:DEVICE-ID:ACCOUNT:PASSWORD]... [--lifetime SECONDS]\n"
+                 "       [--cloud-disk DEVICE-ID]... [--cloud-storage DEVICE-ID]... [--alarm DEVICE-ID]... "
+                 "[--update]\n";
     return 2;
 }
 
@@ -172,9 +204,11 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
+        // The cloud goes after the account's server has stopped calling its control paths.
+        std::unique_ptr<Fakes::SimulatedCloud> cloud;
         Fakes::AccountService service(Fakes::AccountService::Settings{}, options->port);
-        service.SetExtraHandler([&service](const Fakes::HttpRequest& request) { return Control(service, request); });
         std::map<std::string, int32_t> userIds;
+        Fakes::AccountService::User firstUser;
         for (const auto& parts : options->users) {
             auto user = service.AddUser(parts[0], parts[1]);
             if (parts.size() > 2)
@@ -183,6 +217,8 @@ int main(int argc, char** argv)
                 user.email = parts[3];
             service.UpdateUser(user);
             userIds[user.name] = user.id;
+            if (firstUser.id == 0)
+                firstUser = user;
         }
         for (const auto& parts : options->devices) {
             Fakes::AccountService::Device device;
@@ -191,7 +227,15 @@ int main(int argc, char** argv)
             device.password = parts[3];
             service.AddDevice(userIds[parts[0]], device);
         }
+        cloud = std::make_unique<Fakes::SimulatedCloud>(service, firstUser, options->cloud);
+        service.SetExtraHandler([&service, &cloud](const Fakes::HttpRequest& request) {
+            if (auto answer = cloud->Control(request))
+                return answer;
+            return Control(service, request);
+        });
         std::cout << "account 127.0.0.1:" << service.port() << '\n';
+        for (const std::string& line : cloud->RoleLines())
+            std::cout << line << '\n';
         for (const auto& [name, id] : userIds)
             std::cout << "user " << name << ' ' << id << ' ' << service.UserById(id).token << '\n';
         std::cout << "ready" << std::endl;

@@ -67,6 +67,11 @@ std::string AlarmService::baseUrl() const
     return m_http->baseUrl() + "/";
 }
 
+uint16_t AlarmService::port() const
+{
+    return m_http->port();
+}
+
 void AlarmService::ConfigureClient() const
 {
     YK::Utility::Config::Override("alarmpush.servers", baseUrl());
@@ -195,6 +200,11 @@ void AlarmService::SetPicture(int64_t alarmId, const std::string& bytes)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pictures[alarmId] = bytes;
+}
+
+void AlarmService::AddReplyFilter(HttpServer::ReplyFilter filter)
+{
+    m_http->AddReplyFilter(std::move(filter));
 }
 
 void AlarmService::QueueReply(const std::string& path, const HttpResponse& response)

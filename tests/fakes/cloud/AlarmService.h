@@ -75,6 +75,8 @@ public:
 
     // Any thread. "http://127.0.0.1:PORT/"
     std::string baseUrl() const;
+    // Any thread. The HTTP server's port.
+    uint16_t port() const;
     // Test thread. Points "alarmpush.servers" and "devicealarm.url" at this service.
     void ConfigureClient() const;
 
@@ -122,6 +124,8 @@ public:
     // Answers the next request to path with response, once, after recording it.
     void QueueReply(const std::string& path, const HttpResponse& response);
     void QueueReply(const std::string& path, const std::string& jsonBody);
+    // Any thread. Every later HTTP reply passes filter until it returns true.
+    void AddReplyFilter(HttpServer::ReplyFilter filter);
     std::vector<SeenRequest> Requests(const std::string& path) const;
     // The alarm object of the wire protocol.
     static Json::Value AlarmJson(const Alarm& alarm);

@@ -110,6 +110,11 @@ uint16_t CloudDiskService::playPort() const
     return m_play->port();
 }
 
+void CloudDiskService::AddReplyFilter(HttpServer::ReplyFilter filter)
+{
+    m_http->AddReplyFilter(std::move(filter));
+}
+
 AccountService::Bucket CloudDiskService::Bucket() const
 {
     AccountService::Bucket b;

@@ -119,6 +119,8 @@ public:
     void QueueReply(const std::string& path, const std::string& jsonBody);
     // The next request to path answers nothing for milliseconds.
     void Stall(const std::string& path, int milliseconds);
+    // Any thread. Every later HTTP reply passes filter until it returns true.
+    void AddReplyFilter(HttpServer::ReplyFilter filter);
 
     // --- thumbnails ---
     void SetThumbnails(const std::string& key, int bucket, const std::map<int, std::string>& urls);

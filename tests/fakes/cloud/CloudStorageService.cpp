@@ -157,6 +157,22 @@ CloudStorageService::~CloudStorageService()
         host.reset();
 }
 
+void CloudStorageService::AddReplyFilter(HttpServer::ReplyFilter filter)
+{
+    // One filter for both hosts: its work is done once, whichever host replies first.
+    auto shared = std::make_shared<HttpServer::ReplyFilter>(std::move(filter));
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    for (const auto& host : m_hosts)
+        host->list->AddReplyFilter([shared, done](const HttpRequest& request, HttpResponse& response) {
+            if (*done)
+                return true;
+            if (!(*shared)(request, response))
+                return false;
+            *done = true;
+            return true;
+        });
+}
+
 AccountService::Host CloudStorageService::host(int index) const
 {
     return {"127.0.0.1", m_hosts[index]->list->port()};

@@ -113,6 +113,8 @@ public:
     void BreakStreams(int breakAfterFrames);
     // The host answers lists with HTTP 503 and closes playback connections at once.
     void RefuseHost(int index, bool refuse);
+    // Any thread. Every later HTTP reply passes filter until it returns true.
+    void AddReplyFilter(HttpServer::ReplyFilter filter);
 
     // Any thread. Records of the traffic.
     int listRequests(int index) const;

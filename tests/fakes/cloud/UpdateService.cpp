@@ -55,6 +55,11 @@ std::string UpdateService::url() const
     return m_server->baseUrl() + kPath;
 }
 
+uint16_t UpdateService::port() const
+{
+    return m_server->port();
+}
+
 void UpdateService::ConfigureClient() const
 {
     YK::Utility::Config::Override("update.url", url());
@@ -65,6 +70,11 @@ void UpdateService::SetReply(const std::string& body)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_reply = body;
+}
+
+void UpdateService::AddReplyFilter(HttpServer::ReplyFilter filter)
+{
+    m_server->AddReplyFilter(std::move(filter));
 }
 
 std::string UpdateService::Offer(const std::string& descriptionCn, const std::string& descriptionEn,

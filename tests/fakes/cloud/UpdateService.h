@@ -51,12 +51,16 @@ public:
 
     // Any thread. "http://127.0.0.1:PORT/updateApp/check.php"
     std::string url() const;
+    // Any thread. The server's port.
+    uint16_t port() const;
     const Settings& settings() const { return m_settings; }
     // Test thread. Points the client's configuration (update address, signing text) here.
     void ConfigureClient() const;
 
     // Any thread. The body of every later answer to a request that passed the checks.
     void SetReply(const std::string& body);
+    // Any thread. Every later HTTP reply passes filter until it returns true.
+    void AddReplyFilter(HttpServer::ReplyFilter filter);
     // Any thread. An offer {"result": 0, "data": {...}} with the three texts.
     static std::string Offer(const std::string& descriptionCn, const std::string& descriptionEn,
                              const std::string& url);

@@ -2,6 +2,7 @@
 
 #include <asio.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <future>
@@ -351,6 +352,27 @@ void FakeServer::closeListeners(Role role)
     });
     if (posted)
         done.get_future().wait();
+}
+
+void FakeServer::reopenListeners(Role role)
+{
+    std::vector<Endpoint> previous;
+    {
+        std::lock_guard<std::mutex> guard(d->lock);
+        previous.swap(d->endpoints[role]);
+    }
+    std::promise<void> done;
+    const bool posted = d->post([impl = d.get(), role, &done] {
+        auto& all = impl->acceptors;
+        all.erase(std::remove_if(all.begin(), all.end(),
+                                 [role](const auto& entry) { return entry.first == role && !entry.second->is_open(); }),
+                  all.end());
+        done.set_value();
+    });
+    if (posted)
+        done.get_future().wait();
+    for (const Endpoint& endpoint : previous)
+        listen(role, endpoint.address, endpoint.port);
 }
 
 void FakeServer::setHandler(Role role, int32_t command, std::size_t requestSize, Handler handler)

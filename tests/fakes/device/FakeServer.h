@@ -67,6 +67,9 @@ public:
     std::vector<Endpoint> endpoints(Role role) const;
     // Any thread but the server's. Stops accepting on the role; open connections stay.
     void closeListeners(Role role);
+    // Any thread but the server's. After closeListeners: accepts on the role's listeners
+    // again, each on the address and port it had; a bind failure throws.
+    void reopenListeners(Role role);
 
     // Any thread. Requests of the command on the role are requestSize bytes long
     // (command included) and go to handler. Replaces an earlier entry.

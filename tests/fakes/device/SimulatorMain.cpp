@@ -1,24 +1,35 @@
 // vyr-device-sim: the device simulator as a program of its own.
 //
 //   vyr-device-sim --id 1234567 [--user admin] [--password TEXT]
-//                  | --device ID:USER:PASSWORD[:fisheye][:offline] ...
+//                  | --device ID:USER:PASSWORD[:FLAG]... ...
 //                  [--listen 127.0.0.1:PORT] [--relay ADDR:PORT] [--dispatch ADDR:PORT]
 //                  [--state ADDR:PORT] [--domain-suffix TEXT] [--lifetime SECONDS]
 //                  [--codec h264|h265] [--fps N] [--hd-size WxH] [--sd-size WxH]
 //                  [--hd-file FILE] [--sd-file FILE] [--audio-file FILE|none] [--card]
 //                  [--card-video FILE --card-size WxH [--card-fps N] [--card-pace MS]]
+//                  [--drop-link ID]... [--outage SECONDS]
 //
 // Port 0 lets the system choose. Once listening it prints one line per role,
 // "<role> <address>:<port>", then "ready", and serves until SIGINT or SIGTERM or the
 // end of its lifetime (default 600 s): it never outlives a forgotten test. SIGUSR1
-// drops every running live stream, as a device that goes away does.
+// drops every running live stream, as a device that goes away does. With --drop-link it
+// takes the link of the listed cameras down instead (LinkOutage): their live streams are
+// cut and they take no connection for the outage (default 5 s), then accept again on the
+// same ports.
 //
 // --device, repeatable, plays several cameras in one process: each has its own device
 // listener on the --listen address (printed as "camera <id> <address>:<port>") and they
-// share one relay, dispatch and state service. A fisheye camera reports a ceiling mount and
-// its picture circle at login and streams a round picture; an offline one is reported
-// offline by the state service and unknown to the relay. Every state answer is printed as
-// "state <id> <state>".
+// share one relay, dispatch and state service. Flags of a camera:
+//   fisheye      it reports a ceiling mount and its picture circle at login and streams a
+//                round picture;
+//   offline      the state service reports it offline and the relay does not know it;
+//   colour=NAME  its live picture is one colour (an ffmpeg colour name or 0xRRGGBB);
+//   card         its memory card holds a day of recordings, as --card;
+//   card=HH      its memory card holds one 10 s recording (H.264 and AAC, file id 1) at
+//                HH:00:00 of the current (UTC) day;
+//   schedule     its alarm is on with a schedule of two periods, 08:00-12:00 and
+//                14:00-18:00.
+// Every state answer is printed as "state <id> <state>".
 //
 // The device also answers the settings requests (SettingsService) with its stored
 // defaults, and keeps what a client writes.
@@ -32,10 +43,14 @@
 // AAC file; streams not given as files are made with ffmpeg at start (2 s, 1280x720 HD,
 // 640x360 SD, AAC at 16000 Hz) in a temporary folder removed at exit.
 #include "DeviceSimulator.h"
+#include "LinkOutage.h"
 #include "LiveStreamService.h"
 #include "MemoryCardService.h"
+#include "SettingsService.h"
+#include "ScratchFolder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +76,10 @@ struct Camera {
     std::string password;
     bool fisheye = false;
     bool offline = false;
+    std::string colour;
+    bool cardDay = false;
+    int cardHour = -1;  // one recording at this hour, -1 none
+    bool schedule = false;
 };
 
 struct StreamOptions {
@@ -87,9 +106,11 @@ struct Options {
     int cardFps = 25;
     int cardPace = 0;
     std::vector<Camera> cameras;  // --device
+    std::vector<int32_t> dropLinks;
+    int outageSeconds = 5;
 };
 
-// ID:USER:PASSWORD[:fisheye][:offline]
+// ID:USER:PASSWORD[:FLAG]...
 std::optional<Camera> ParseCamera(const std::string& text)
 {
     std::vector<std::string> parts;
@@ -97,7 +118,7 @@ std::optional<Camera> ParseCamera(const std::string& text)
     for (std::size_t colon; (colon = text.find(':', start)) != std::string::npos; start = colon + 1)
         parts.push_back(text.substr(start, colon - start));
     parts.push_back(text.substr(start));
-    if (parts.size() < 3 || parts.size() > 5)
+    if (parts.size() < 3 || parts.size() > 8)
         return std::nullopt;
     Camera camera;
     camera.id = std::stoi(parts[0]);
@@ -108,9 +129,19 @@ std::optional<Camera> ParseCamera(const std::string& text)
             camera.fisheye = true;
         else if (parts[i] == "offline")
             camera.offline = true;
+        else if (parts[i] == "card")
+            camera.cardDay = true;
+        else if (parts[i] == "schedule")
+            camera.schedule = true;
+        else if (parts[i].rfind("card=", 0) == 0 && camera.cardHour < 0)
+            camera.cardHour = std::stoi(parts[i].substr(5));
+        else if (parts[i].rfind("colour=", 0) == 0 && parts[i].size() > 7)
+            camera.colour = parts[i].substr(7);
         else
             return std::nullopt;
     }
+    if (camera.cardHour > 23 || camera.cardHour < -1 || (camera.cardHour >= 0 && camera.cardDay))
+        return std::nullopt;
     return camera;
 }
 
@@ -126,12 +157,14 @@ bool ParseSize(const std::string& text, int& width, int& height)
 
 int Usage()
 {
-    std::cerr << "usage: vyr-device-sim --id N [--user U] [--password P] | --device ID:USER:PASSWORD[:fisheye][:offline]...\n"
+    std::cerr << "usage: vyr-device-sim --id N [--user U] [--password P] | --device ID:USER:PASSWORD[:FLAG]...\n"
+                 "       (FLAG: fisheye, offline, colour=NAME, card, card=HH, schedule)\n"
                  "       [--listen ADDR:PORT]\n"
                  "       [--relay ADDR:PORT] [--dispatch ADDR:PORT] [--state ADDR:PORT]\n"
                  "       [--domain-suffix TEXT] [--lifetime SECONDS] [--codec h264|h265] [--fps N]\n"
                  "       [--hd-size WxH] [--sd-size WxH] [--hd-file F] [--sd-file F] [--audio-file F|none]\n"
-                 "       [--card] [--card-video F --card-size WxH [--card-fps N] [--card-pace MS]]\n";
+                 "       [--card] [--card-video F --card-size WxH [--card-fps N] [--card-pace MS]]\n"
+                 "       [--drop-link ID]... [--outage SECONDS]\n";
     return 2;
 }
 
@@ -197,6 +230,12 @@ std::optional<Options> Parse(int argc, char** argv)
                 options.cardFps = std::stoi(value);
             } else if (flag == "--card-pace") {
                 options.cardPace = std::stoi(value);
+            } else if (flag == "--drop-link") {
+                options.dropLinks.push_back(std::stoi(value));
+            } else if (flag == "--outage") {
+                options.outageSeconds = std::stoi(value);
+                if (options.outageSeconds < 0 || options.outageSeconds > 3600)
+                    return std::nullopt;
             } else if (flag == "--audio-file") {
                 options.stream.audioFile = value;
             } else {
@@ -208,15 +247,20 @@ std::optional<Options> Parse(int argc, char** argv)
     }
     if (haveId == !options.cameras.empty() || options.lifetime <= 0)
         return std::nullopt;
-    if (haveId)
-        options.cameras.push_back({options.id, options.user, options.password, false, false});
+    if (haveId) {
+        Camera camera;
+        camera.id = options.id;
+        camera.user = options.user;
+        camera.password = options.password;
+        options.cameras.push_back(camera);
+    }
     return options;
 }
 
 // Loads or makes both variants of the live stream, the made files side by side at once;
 // false when one cannot be had.
 bool PrepareStreams(Fakes::DeviceSimulator& simulator, const StreamOptions& options, const std::string& folder,
-                    bool fisheye)
+                    const Camera& camera)
 {
     constexpr int kSeconds = 2;
     auto audio = std::async(std::launch::async, [&] {
@@ -224,7 +268,7 @@ bool PrepareStreams(Fakes::DeviceSimulator& simulator, const StreamOptions& opti
     });
     std::future<std::string> video[2];
     for (int v = 0; v < 2; ++v) {
-        video[v] = std::async(std::launch::async, [&options, &folder, v, fisheye] {
+        video[v] = std::async(std::launch::async, [&options, &folder, v, &camera] {
             if (!options.file[v].empty())
                 return options.file[v];
             Fakes::LiveMedia::Recipe recipe;
@@ -234,7 +278,8 @@ bool PrepareStreams(Fakes::DeviceSimulator& simulator, const StreamOptions& opti
             recipe.frameRate = options.fps;
             recipe.keyInterval = options.fps;
             recipe.seconds = kSeconds;
-            recipe.fisheye = fisheye;
+            recipe.fisheye = camera.fisheye;
+            recipe.colour = camera.colour;
             return Fakes::LiveMedia::MakeVideo(recipe, folder);
         });
     }
@@ -260,21 +305,34 @@ bool PrepareStreams(Fakes::DeviceSimulator& simulator, const StreamOptions& opti
     return ok;
 }
 
-// The temporary folder of made streams, removed with its files at exit.
-struct ScratchFolder {
-    ScratchFolder()
-    {
-        char pattern[] = "/tmp/vyr-device-sim-XXXXXX";
-        if (mkdtemp(pattern))
-            path = pattern;
+// The camera's own content besides its live stream: its memory card and alarm schedule.
+bool PrepareCamera(Fakes::DeviceSimulator& device, const Camera& camera, const std::string& folder)
+{
+    const auto now = std::time(nullptr);
+    if (camera.cardDay) {
+        auto day = Fakes::MemoryCardService::MakeDay(now, folder);
+        if (day.empty())
+            return false;
+        device.memoryCard().setRecordings(std::move(day));
     }
-    ~ScratchFolder()
-    {
-        if (!path.empty())
-            Fakes::RunProgram({"rm", "-rf", "--", path});
+    if (camera.cardHour >= 0) {
+        Fakes::LiveMedia::Recipe recipe;
+        recipe.seconds = 10;
+        const auto start = static_cast<uint32_t>(now - now % 86400 + camera.cardHour * 3600);
+        auto recording = Fakes::MemoryCardService::MakeRecording(1, start, recipe, folder);
+        if (!recording)
+            return false;
+        device.memoryCard().setRecordings({std::move(*recording)});
     }
-    std::string path;
-};
+    if (camera.schedule) {
+        auto settings = device.settings().settings();
+        settings.alarm.alarmOn = Fakes::SettingsService::kOn;
+        settings.alarm.periodCount = 2;
+        settings.alarm.periodSlots = {1, 8, 0, 0, 12, 0, 0, 1, 14, 0, 0, 18, 0, 0};
+        device.settings().setSettings(settings);
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -293,7 +351,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
-        ScratchFolder scratch;
+        Fakes::ScratchFolder scratch("vyr-device-sim");
         std::mutex printLock;  // one printed line at a time; outlives the servers that print
         std::vector<std::unique_ptr<Fakes::DeviceSimulator>> cameras;
         for (const Camera& camera : options->cameras) {
@@ -347,16 +405,17 @@ int main(int argc, char** argv)
             }
             std::cout.flush();
         }
-        if (scratch.path.empty())
+        if (scratch.path().empty())
             return 1;
         for (std::size_t i = 0; i < cameras.size(); ++i) {
-            const std::string folder = scratch.path + "/" + std::to_string(i);
+            const std::string folder = scratch.path() + "/" + std::to_string(i);
             if (!Fakes::RunProgram({"mkdir", "-p", folder})
-                || !PrepareStreams(*cameras[i], options->stream, folder, options->cameras[i].fisheye))
+                || !PrepareStreams(*cameras[i], options->stream, folder, options->cameras[i])
+                || !PrepareCamera(*cameras[i], options->cameras[i], folder))
                 return 1;
         }
         if (options->card) {
-            auto day = Fakes::MemoryCardService::MakeDay(std::time(nullptr), scratch.path);
+            auto day = Fakes::MemoryCardService::MakeDay(std::time(nullptr), scratch.path());
             if (day.empty())
                 return 1;
             simulator.memoryCard().setRecordings(std::move(day));
@@ -386,13 +445,30 @@ int main(int argc, char** argv)
             std::cout << "ready" << std::endl;
         }
 
-        const auto end = std::time(nullptr) + options->lifetime;
+        std::vector<Fakes::DeviceSimulator*> dropped;
+        for (auto& camera : cameras)
+            if (std::count(options->dropLinks.begin(), options->dropLinks.end(), camera->deviceId()))
+                dropped.push_back(camera.get());
+        Fakes::LinkOutage outage(dropped, std::chrono::seconds(options->outageSeconds));
+        using Clock = std::chrono::steady_clock;
+        const auto end = Clock::now() + std::chrono::seconds(options->lifetime);
         for (;;) {
-            const timespec left{std::max<std::time_t>(end - std::time(nullptr), 0), 0};
-            if (sigtimedwait(&stopSignals, nullptr, &left) != SIGUSR1)
+            const auto wake = std::min(end, outage.End().value_or(end));
+            const auto leftNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                std::max(wake - Clock::now(), Clock::duration::zero())).count();
+            const timespec left{static_cast<std::time_t>(leftNs / 1000000000), static_cast<long>(leftNs % 1000000000)};
+            const int signal = sigtimedwait(&stopSignals, nullptr, &left);
+            if (signal == SIGINT || signal == SIGTERM)
                 break;
-            for (auto& camera : cameras)
-                camera->liveStream().dropStreams();
+            if (signal == SIGUSR1 && options->dropLinks.empty()) {
+                for (auto& camera : cameras)
+                    camera->liveStream().dropStreams();
+            } else if (signal == SIGUSR1) {
+                outage.Begin();
+            }
+            outage.EndIfDue();
+            if (Clock::now() >= end)
+                break;
         }
     } catch (const std::exception& error) {
         std::cerr << "vyr-device-sim: " << error.what() << '\n';

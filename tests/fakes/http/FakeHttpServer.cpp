@@ -282,6 +282,12 @@ void HttpServer::SendBody(int fd, const HttpResponse& response)
     }
 }
 
+void HttpServer::AddReplyFilter(ReplyFilter filter)
+{
+    std::lock_guard<std::mutex> lock(m_filtersMutex);
+    m_filters.push_back(std::move(filter));
+}
+
 void HttpServer::Serve(int fd)
 {
     HttpRequest request;
@@ -294,6 +300,14 @@ void HttpServer::Serve(int fd)
         response = m_handler(request);
     } catch (...) {
         response = HttpResponse{500, "text/plain", "handler threw", false};
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_filtersMutex);
+        // One filter's work per reply, so two armed filters spoil two replies.
+        const auto done = std::find_if(m_filters.begin(), m_filters.end(),
+                                       [&](const ReplyFilter& filter) { return filter(request, response); });
+        if (done != m_filters.end())
+            m_filters.erase(done);
     }
     if (response.delayMs > 0 && !Pause(response.delayMs))
         return;

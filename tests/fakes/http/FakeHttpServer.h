@@ -5,8 +5,10 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +38,9 @@ struct HttpResponse {
 class HttpServer {
 public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
+    // Sees a request and the reply the handler made for it, and may change the reply;
+    // true once it has done its work.
+    using ReplyFilter = std::function<bool(const HttpRequest&, HttpResponse&)>;
 
     // Test thread. Binds 127.0.0.1 on port (0: a free one) and serves on its own thread.
     explicit HttpServer(Handler handler, uint16_t port = 0);
@@ -51,6 +56,9 @@ public:
     std::string baseUrl() const;
     // Any thread. Requests received so far.
     int requestCount() const;
+    // Any thread. Later replies pass filter until it returns true; then it is dropped.
+    // Filters are tried in the order they came, and at most one does its work per reply.
+    void AddReplyFilter(ReplyFilter filter);
 
 private:
     struct Connection;
@@ -68,6 +76,8 @@ private:
     int m_wakePipe[2] = {-1, -1};  // written once on stop; every poll watches the read end
     uint16_t m_port = 0;
     std::atomic<int> m_requests{0};
+    std::mutex m_filtersMutex;  // guards m_filters
+    std::list<ReplyFilter> m_filters;
     std::thread m_acceptThread;
 };
 

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -447,6 +448,55 @@ TEST(PreviewSimulatorProgram, StreamsH265AndDropsOnSignal)
 
     simulator.DropStreams();
     EXPECT_TRUE(log.WaitFor([](const auto& f) { return f.back().type == -1; }));
+    EXPECT_TRUE(simulator.Stop());
+}
+
+// --drop-link: SIGUSR1 takes the listed camera's link down for the outage and leaves the
+// other camera streaming; afterwards the camera takes a new stream on the same port.
+TEST(PreviewSimulatorProgram, DropLinkTakesTheListedCameraDownForTheOutage)
+{
+    Fakes::SimulatorProcess simulator(VYR_DEVICE_SIM);
+    ASSERT_TRUE(simulator.Start({"--device", "7654321:admin:pw-123", "--device", "7654322:admin:pw-123", "--drop-link",
+                                 "7654322", "--outage", "3", "--hd-size", "320x180", "--sd-size", "160x90",
+                                 "--audio-file", "none", "--listen", "127.0.0.1:0", "--lifetime", "60"}))
+        << simulator.Announced().toStdString();
+    struct Camera {
+        std::unique_ptr<LoginHelper> login;
+        FrameLog log;
+        std::unique_ptr<PreviewHelper> preview;
+    } cameras[2];
+    for (int i = 0; i < 2; ++i) {
+        Info info;
+        info.id = 7654321 + i;
+        info.ip = "127.0.0.1";
+        info.port = simulator.Port(QString("camera %1").arg(info.id));
+        cameras[i].login = std::make_unique<LoginHelper>(info, "admin", "pw-123", false);
+        ASSERT_EQ(cameras[i].login->Login(), LoginHelper::LoginOk);
+        cameras[i].preview = std::make_unique<PreviewHelper>(cameras[i].login->info(), cameras[i].log.Callback());
+        ASSERT_EQ(cameras[i].preview->Start(false), PreviewHelper::PreviewOk);
+        ASSERT_TRUE(cameras[i].log.WaitForCount(5));
+    }
+
+    simulator.DropStreams();
+    Camera& dropped = cameras[1];
+    ASSERT_TRUE(dropped.log.WaitFor([](const auto& f) { return f.back().type == -1; }));
+    dropped.preview->Stop();
+    EXPECT_EQ(dropped.preview->Start(false), PreviewHelper::ConnectFailed);  // well within the outage
+    const std::size_t kept = cameras[0].log.Frames().size();
+    EXPECT_TRUE(cameras[0].log.WaitForCount(kept + 10));
+    EXPECT_NE(cameras[0].log.Frames().back().type, -1);
+
+    const std::size_t before = dropped.log.Frames().size();
+    bool back = false;
+    for (const auto deadline = std::chrono::steady_clock::now() + 15s; !back && std::chrono::steady_clock::now() < deadline;) {
+        back = dropped.preview->Start(false) == PreviewHelper::PreviewOk;
+        if (!back)  // a refused connect returns at once: wait for the other camera's next frames
+            cameras[0].log.WaitForCount(cameras[0].log.Frames().size() + 5);
+    }
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(dropped.log.WaitForCount(before + 5));
+    for (Camera& camera : cameras)
+        camera.preview->Stop();
     EXPECT_TRUE(simulator.Stop());
 }
 

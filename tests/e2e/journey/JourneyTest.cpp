@@ -186,8 +186,20 @@ protected:
         EXPECT_EQ(button.value("text").toString(), expectedButtonText);
         const QJsonObject accountBox = loginHook.WaitForObject({{"name", "phoneAccount"}});
         const QJsonObject number = loginHook.WaitForObject({{"class", "QLineEdit"}, {"under", accountBox.value("id")}});
+        // The page may show the last account already: its fields are emptied first, as a user
+        // selects and overtypes them.
+        for (const QJsonObject& field : {QJsonObject{{"id", number.value("id")}}, QJsonObject{{"name", "phonePassword"}}}) {
+            QJsonObject empty = field;
+            empty.insert("cmd", "key");
+            empty.insert("key", "Ctrl+A");
+            ASSERT_TRUE(IsOk(loginHook.Call(empty)));
+            empty.insert("key", "Backspace");
+            ASSERT_TRUE(IsOk(loginHook.Call(empty)));
+        }
         ASSERT_TRUE(IsOk(loginHook.Call({{"cmd", "type"}, {"id", number.value("id")}, {"input", kNumber}})));
         ASSERT_TRUE(IsOk(loginHook.Call({{"cmd", "type"}, {"name", "phonePassword"}, {"input", kPassword}})));
+        EXPECT_EQ(loginHook.Call({{"cmd", "read"}, {"id", number.value("id")}, {"property", "text"}}).value("value").toString(),
+                  kNumber);
         if (!loginHook.Call({{"cmd", "read"}, {"name", "phoneAgreementBox"}, {"property", "checked"}}).value("value").toBool())
             ASSERT_TRUE(Click(loginHook, {{"name", "phoneAgreementBox"}}));
         ASSERT_TRUE(loginHook.WaitFor({{"cmd", "read"}, {"name", "phoneLoginButton"}, {"property", "enabled"}},

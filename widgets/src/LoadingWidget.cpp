@@ -2,9 +2,42 @@
 
 #include "widgets/OffscreenPainter.h"
 
+#include <QHash>
 #include <QTimerEvent>
 
 #include <algorithm>
+
+namespace {
+
+// The frames of a strip: every page builds its own spinners (a grid builds one per window), and
+// decoding and cutting the same strip each time made start-up slow. Strips in the resources never
+// change, so their frames are cut once; QPixmap copies share their data. GUI thread only.
+struct Strip {
+    int height = 0;
+    QList<QPixmap> frames;
+};
+
+Strip CutStrip(const QString& strip)
+{
+    static QHash<QString, Strip> cut;
+    const bool fixed = strip.startsWith(QLatin1Char(':'));
+    if (fixed) {
+        const auto found = cut.constFind(strip);
+        if (found != cut.constEnd())
+            return *found;
+    }
+    const QPixmap pixmap(strip);
+    Strip frames{pixmap.height(), {}};
+    // A strip that cannot be loaded has height 0 and gives no frames.
+    const int count = frames.height > 0 ? pixmap.width() / frames.height : 0;
+    for (int i = 0; i < count; ++i)
+        frames.frames.append(pixmap.copy(i * frames.height, 0, frames.height, frames.height));
+    if (fixed)
+        cut.insert(strip, frames);
+    return frames;
+}
+
+}  // namespace
 
 LoadingWidget::LoadingWidget(const QString& strip, int frameCount, QWidget* parent)
     : QWidget(parent), m_frameCount(frameCount)
@@ -38,16 +71,9 @@ void LoadingWidget::Stop()
 
 void LoadingWidget::CutFrames(const QString& strip)
 {
-    const QPixmap pixmap(strip);
-    const int h = pixmap.height();
-    setFixedSize(h, h);
-    m_frames.clear();
-    // A strip that cannot be loaded has height 0 and gives no frames.
-    if (h <= 0)
-        return;
-    const int count = pixmap.width() / h;
-    for (int i = 0; i < count; ++i)
-        m_frames.append(pixmap.copy(i * h, 0, h, h));
+    const Strip cut = CutStrip(strip);
+    setFixedSize(cut.height, cut.height);
+    m_frames = cut.frames;
 }
 
 int LoadingWidget::PlayedFrames() const

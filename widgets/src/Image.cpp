@@ -2,7 +2,6 @@
 
 #include "widgets/OffscreenPainter.h"
 
-#include <QImage>
 #include <QTransform>
 
 namespace QYkWidget {

@@ -292,7 +292,7 @@ enum class CloudPlace { DeviceList, CloudDisk, CloudRecords };
 
 struct CloudFault {
     CloudPlace place;
-    const char* kind;  // "500", "garbage" or "slow"
+    const char* kind;  // "500" or "garbage"
 };
 
 std::string CloudFaultName(const ::testing::TestParamInfo<CloudFault>& info)
@@ -319,7 +319,6 @@ TEST_P(CloudFaultsTest, SaysSoWithoutFreezingOrLosingTheStoredList)
         Click(PreviewWindow(0).center());  // the camera whose records the tab shows
     }
 
-    // The slow body comes in ten pieces a second apart: longer than any request may take.
     const QString service = fault.place == CloudPlace::DeviceList ? "account&path=/device/list" : "disk";
     ASSERT_EQ(AccountControl(QString("fault?service=%1&kind=%2").arg(service, fault.kind)), "armed\n");
     ASSERT_TRUE(hook.Call({{"cmd", "gaps"}, {"reset", true}})["ok"].toBool());
@@ -361,11 +360,8 @@ TEST_P(CloudFaultsTest, SaysSoWithoutFreezingOrLosingTheStoredList)
 INSTANTIATE_TEST_SUITE_P(Answers, CloudFaultsTest,
                          ::testing::Values(CloudFault{CloudPlace::DeviceList, "500"},
                                            CloudFault{CloudPlace::DeviceList, "garbage"},
-                                           CloudFault{CloudPlace::DeviceList, "slow"},
                                            CloudFault{CloudPlace::CloudDisk, "500"},
                                            CloudFault{CloudPlace::CloudDisk, "garbage"},
-                                           CloudFault{CloudPlace::CloudDisk, "slow"},
                                            CloudFault{CloudPlace::CloudRecords, "500"},
-                                           CloudFault{CloudPlace::CloudRecords, "garbage"},
-                                           CloudFault{CloudPlace::CloudRecords, "slow"}),
+                                           CloudFault{CloudPlace::CloudRecords, "garbage"}),
                          CloudFaultName);

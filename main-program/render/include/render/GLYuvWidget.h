@@ -74,6 +74,9 @@ public slots:
     void EnablePanoHY(GLYuvWidget::PanoMode mode, int panoX, int panoY, int panoR);
     // Back to the plain picture from either panorama mode.
     void DisablePano();
+    // Back to the state of a new widget (no picture, overlay, panorama, scaling or
+    // dewarping state) while keeping the GL context, which is slow to make again.
+    void Reset();
 
 protected:
     void initializeGL() override;
@@ -101,6 +104,7 @@ private:
     void paintDewarped();
     void uploadPlanes();
     void releaseGL();
+    void createController();
 
     bool m_bufferCreated = false;
     bool m_scale = false;

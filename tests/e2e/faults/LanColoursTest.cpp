@@ -80,6 +80,8 @@ protected:
                                        "--lifetime", "600"});
         FakePeerLines lines;
         const bool ready = ReadUntilReady(*camera, lines);
+        if (!ready)
+            ADD_FAILURE() << "camera " << i << ": " << camera->readAllStandardError().toStdString();
         lanCameras.push_back(std::move(camera));
         return ready ? PortOf(lines, "device").toInt() : 0;
     }

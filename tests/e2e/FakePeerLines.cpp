@@ -26,7 +26,8 @@ QString PortOf(const FakePeerLines& lines, const QString& role)
 QByteArray FakeServicesConfig(const FakePeerLines& account, const FakePeerLines& cameras)
 {
     return QString("account.baseUrl=http://%1/\naccount.passwordKey=Fake#Acct#Key#16\n"
-                   "account.signText=FakeSign10\ndevice.dispatchHost=127.0.0.1\ndevice.dispatchPort=%2\n"
+                   "account.signText=FakeSign10\nagreement.pageUrl=http://%1/Agreement/index.php\n"
+                   "device.dispatchHost=127.0.0.1\ndevice.dispatchPort=%2\n"
                    "device.relayPort=%3\ndevice.statePort=%4\ndevice.builtInRelay=127.0.0.10\n"
                    "device.relayTable1=127.0.0.11\ndevice.relayTable2=127.0.0.12\n"
                    "device.dispatchTable1=127.0.0.13\ndevice.dispatchTable2=127.0.0.14\n"

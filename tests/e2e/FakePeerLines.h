@@ -13,6 +13,7 @@ bool ReadUntilReady(QProcess& process, FakePeerLines& lines, int ms = 60000);
 // The port of the first "<role> 127.0.0.1:<port>" line.
 QString PortOf(const FakePeerLines& lines, const QString& role);
 // The programs' configuration file (VYR_CONFIG) pointing every service at the fakes on
-// loopback: the account service and the simulator's dispatch, relay and state roles; the
-// fallback tables and the services no fake plays point where nobody listens.
+// loopback: the account service with its agreement page and the simulator's dispatch, relay
+// and state roles; the fallback tables and the services no fake plays point where nobody
+// listens.
 QByteArray FakeServicesConfig(const FakePeerLines& account, const FakePeerLines& cameras);

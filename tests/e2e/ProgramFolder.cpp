@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSize>
 #include <QThread>
@@ -55,6 +56,18 @@ void ProgramFolder::Start(QProcess& process, const QString& name, const QStringL
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(Bin() + "/" + name, args);
     process.waitForStarted(10000);
+}
+
+QList<qint64> ProgramFolder::RunningPrograms() const
+{
+    QList<qint64> pids;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (number && QFileInfo("/proc/" + entry + "/exe").symLinkTarget().startsWith(Bin() + "/"))
+            pids << pid;
+    }
+    return pids;
 }
 
 QList<quint32> ProgramFolder::VisibleWindows(qint64 pid, const QString& title)

@@ -28,6 +28,8 @@ public:
 
     // Runs bin/name to its end; the exit code, or nullopt when it did not end within ms.
     std::optional<int> Run(const QString& name, const QStringList& args, int ms = 20000) const;
+    // The processes running a program of the folder, however they were started.
+    QList<qint64> RunningPrograms() const;
     // Starts bin/name and leaves it running.
     void Start(QProcess& process, const QString& name, const QStringList& args) const;
 

@@ -21,11 +21,26 @@ QJsonObject AutomationClient::Call(const QJsonObject& request, int ms)
 {
     if (!IsConnected())
         return {{"ok", false}, {"error", "not connected"}};
-    m_socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    QJsonObject numbered = request;
+    const int seq = ++m_seq;
+    numbered.insert("seq", seq);
+    m_socket.write(QJsonDocument(numbered).toJson(QJsonDocument::Compact) + '\n');
     m_socket.flush();
-    if (!QTest::qWaitFor([&] { return m_socket.canReadLine() || !IsConnected(); }, ms) || !m_socket.canReadLine())
+    QJsonObject reply;
+    // Late replies to requests given up on earlier are passed over.
+    const bool answered = QTest::qWaitFor(
+        [&] {
+            while (m_socket.canReadLine()) {
+                reply = QJsonDocument::fromJson(m_socket.readLine()).object();
+                if (reply.value("seq").toInt() == seq)
+                    return true;
+            }
+            return !IsConnected();
+        },
+        ms);
+    if (!answered || reply.value("seq").toInt() != seq)
         return {{"ok", false}, {"error", "no reply"}};
-    return QJsonDocument::fromJson(m_socket.readLine()).object();
+    return reply;
 }
 
 QJsonArray AutomationClient::Find(QJsonObject selector)

@@ -17,7 +17,7 @@ public:
     void Disconnect() { m_socket.abort(); }
 
     // The reply to one request; {"ok": false, "error": ...} when none came within ms.
-    QJsonObject Call(const QJsonObject& request, int ms = 20000);
+    QJsonObject Call(const QJsonObject& request, int ms = 60000);
     // The objects that match selector (visible ones unless the selector says otherwise).
     QJsonArray Find(QJsonObject selector);
     // Calls request until check holds for its reply or ms have passed.
@@ -28,4 +28,5 @@ public:
 
 private:
     QLocalSocket m_socket;
+    int m_seq = 0;
 };

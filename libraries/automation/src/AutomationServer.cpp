@@ -70,9 +70,12 @@ void AutomationServer::OnReadyRead(QLocalSocket* socket)
         }
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(line, &parseError);
-        const QJsonObject reply = document.isObject()
+        QJsonObject reply = document.isObject()
             ? m_commands->Execute(document.object())
             : QJsonObject{{"ok", false}, {"error", "not a JSON object: " + parseError.errorString()}};
+        // A client that gave up on a late reply tells it from the next one by this number.
+        if (document.object().contains("seq"))
+            reply.insert("seq", document.object().value("seq"));
         socket->write(QJsonDocument(reply).toJson(QJsonDocument::Compact) + '\n');
     }
     // A line that never ends is cut off at the bound too.

@@ -343,6 +343,7 @@ TEST_F(LoginFixture, LocalNetworkCheckAfterRelayLogin)
         {"192.168.2.7", "192.168.1.20", true, false},
         {"", "192.168.1.20", true, true},               // no local address: the relay's word stands
         {"192.168.1.7", "192.168.1.20", false, false},  // the relay's word alone clears it
+        {"192.168.2.7", "127.0.0.1", true, true},       // a device on this computer
     };
     for (const auto& c : cases) {
         localAddress = c.local;

@@ -4,7 +4,8 @@
 // socket "<folder>/<program>.sock" (owner only) and answers one JSON object per line with one
 // JSON object per line. Requests longer than kMaxLineBytes close the connection.
 //
-// Every reply has "ok" (bool) and, when false, "error" (text). A target is either "id" (from
+// Every reply has "ok" (bool) and, when false, "error" (text), and carries the request's "seq"
+// back when it had one. A target is either "id" (from
 // an earlier reply) or a selector: "name" (objectName), "class" (inherits), "text" (exact text
 // or window title), "textContains", "props" ({property: value as text}), "under" (id of an
 // ancestor), "visible" (bool), "topLevel" (bool), and "index" (which of the matches, default 0). Objects are described as

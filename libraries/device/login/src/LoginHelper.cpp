@@ -387,9 +387,11 @@ int32_t LoginHelper::LoginMR()
         relayHost = connection->GetHost();
         relayPort = RelayPort();
         if (lan) {
-            // Only a device in the computer's own /24 network is reached directly.
+            // Only a device in the computer's own /24 network, or on the computer itself, is
+            // reached directly.
             const std::string local = LocalAddress();
-            if (!local.empty() && NetworkPart(ip) != NetworkPart(local))
+            const bool onThisComputer = ip.rfind("127.", 0) == 0;
+            if (!local.empty() && !onThisComputer && NetworkPart(ip) != NetworkPart(local))
                 lan = false;
         }
         TakeValueBits(value);

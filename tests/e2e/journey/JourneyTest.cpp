@@ -1,0 +1,387 @@
+// A user's journey through both real programs under Xvfb, driven through their automation hook
+// against the fake account service and four simulated cameras on loopback: log in with a
+// password, see the cameras online, watch them in a 4-window grid, record and take a picture,
+// find both among the saved files, and leave through the login program. Each step checks what
+// the window shows and what the programs stored; pictures of the main pages go to shots/.
+#include "AutomationClient.h"
+#include "IniReader.h"
+#include "MediaTool.h"
+#include "FakePeerLines.h"
+#include "ProgramFolder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+constexpr int kDeadlineMs = 60000;
+constexpr const char* kNumber = "13800000000";
+constexpr const char* kPassword = "Secret#1";
+constexpr int kCameras[] = {2300001, 2300002, 2300003, 2300004};
+// The second camera is a fisheye.
+constexpr int kFisheye = 2300002;
+// Every camera streams one known colour; the windows must show it.
+const QColor kPicture(0x20, 0x80, 0xc0);
+constexpr int kRecordSeconds = 15;
+const QSize kSdSize(320, 180);
+
+bool Near(const QColor& a, const QColor& b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+bool IsOk(const QJsonObject& reply)
+{
+    return reply.value("ok").toBool();
+}
+
+class JourneyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(kShots).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(kShots));
+        ASSERT_TRUE(folder.CopyProgram("Vyr"));
+        ASSERT_TRUE(folder.CopyProgram("VyrLogin"));
+        for (const char* sub : {"files/Record", "files/Screenshot", "media"})
+            ASSERT_TRUE(QDir(folder.Path()).mkpath(sub));
+        StartFakes();
+        WriteConfig();
+        folder.SetVariable("VYR_AUTOMATION", HookDir());
+        // The agreement's web view refuses its sandbox as root.
+        folder.SetVariable("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
+
+    void TearDown() override
+    {
+        // The programs start each other apart from the test's own processes.
+        for (qint64 pid : folder.RunningPrograms())
+            ::kill(pid_t(pid), SIGKILL);
+        for (QProcess* p : {&login, &cameras, &account})
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(10000);
+            }
+    }
+
+    QString HookDir() const { return folder.Path() + "/hook"; }
+    QString RecordDir() const { return folder.Path() + "/files/Record"; }
+    QString PictureDir() const { return folder.Path() + "/files/Screenshot"; }
+
+    void StartFakes()
+    {
+        // The cameras' streams: one solid colour, made by ffmpeg.
+        const QString media = folder.Path() + "/media";
+        // Small pictures at a low rate keep four sanitizer-built decoders light on a busy machine.
+        for (const auto& [name, size] : {std::pair{"hd", "640x360"}, std::pair{"sd", "320x180"}})
+            ASSERT_TRUE(MediaTool::Ffmpeg({"-f", "lavfi", "-i", QString("color=c=0x2080c0:size=%1:rate=10").arg(size),
+                                           "-t", "2", "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", "ultrafast",
+                                           "-g", "10", "-bf", "0", "-f", "h264", media + "/" + name + ".h264"}));
+
+        QStringList accountArgs{"--user", QString("alice:%1:86%2").arg(kPassword, kNumber), "--lifetime", "900"};
+        QStringList cameraArgs{"--listen", "127.0.0.1:0", "--relay", "127.0.0.1:0", "--dispatch", "127.0.0.1:0",
+                               "--state", "127.0.0.1:0", "--lifetime", "900", "--fps", "10", "--hd-size", "640x360",
+                               "--hd-file", media + "/hd.h264", "--sd-size", "320x180", "--sd-file", media + "/sd.h264"};
+        for (int id : kCameras) {
+            accountArgs << "--device" << QString("alice:%1:admin:pw").arg(id);
+            cameraArgs << "--device" << QString("%1:admin:pw%2").arg(id).arg(id == kFisheye ? ":fisheye" : "");
+        }
+        account.setProcessChannelMode(QProcess::SeparateChannels);
+        account.start(VYR_ACCOUNT_SIM, accountArgs);
+        ASSERT_TRUE(ReadUntilReady(account, accountLines));
+        cameras.setProcessChannelMode(QProcess::SeparateChannels);
+        cameras.start(VYR_DEVICE_SIM, cameraArgs);
+        ASSERT_TRUE(ReadUntilReady(cameras, cameraLines));
+    }
+
+    void WriteConfig()
+    {
+        const QString config = folder.Path() + "/vyr.conf";
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(FakeServicesConfig(accountLines, cameraLines));
+        file.close();
+        folder.SetVariable("VYR_CONFIG", config);
+
+        // Saved files go where the test looks; the close button ends the program.
+        QSettings store(folder.IniPath(), QSettings::IniFormat);
+        store.setValue("SystemConfig/minFlag", false);
+        store.setValue("AppLanguage/language", 0);
+        store.setValue("Path/recordPath", QUrl::fromLocalFile(RecordDir()).toString() + "/");
+        store.setValue("Path/picPath", QUrl::fromLocalFile(PictureDir()).toString() + "/");
+    }
+
+    // Saves a picture of the program's main window into shots/.
+    void Shot(AutomationClient& hook, const QString& windowClass, const QString& name)
+    {
+        const QJsonObject reply = hook.Call(
+            {{"cmd", "grab"}, {"topLevel", true}, {"class", windowClass}, {"visible", true}, {"path", kShots + "/" + name + ".png"}});
+        EXPECT_TRUE(IsOk(reply)) << name.toStdString() << ": " << reply.value("error").toString().toStdString();
+    }
+
+    // What a program shows: its visible named widgets and buttons, for failure messages.
+    static std::string Showing(AutomationClient& hook)
+    {
+        QStringList shown;
+        for (const QJsonValue& value : hook.Find({}))
+            if (const QJsonObject o = value.toObject(); !o.value("name").toString().isEmpty() || !o.value("text").toString().isEmpty())
+                shown << QString("%1[%2 \"%3\"]").arg(o.value("class").toString(), o.value("name").toString(), o.value("text").toString());
+        return shown.join(' ').toStdString();
+    }
+
+    // A busy machine may raise the load hint over the window at any time; the user closes it.
+    static void DismissLoadHint(AutomationClient& hook)
+    {
+        for (const QJsonValue& hint : hook.Find({{"class", "CpuHintView"}}))
+            hook.Call({{"cmd", "click"}, {"class", "QAbstractButton"}, {"under", hint.toObject().value("id")}});
+    }
+
+    // Clicks the visible object the selector finds; false when there is none within the deadline.
+    bool Click(AutomationClient& hook, QJsonObject selector, const QJsonObject& extra = {})
+    {
+        DismissLoadHint(hook);
+        selector.insert("visible", true);
+        const QJsonObject found = hook.WaitForObject(selector, kDeadlineMs);
+        EXPECT_FALSE(found.isEmpty()) << QJsonDocument(selector).toJson(QJsonDocument::Compact).toStdString()
+                                      << " is not shown; shown: " << Showing(hook);
+        if (found.isEmpty())
+            return false;
+        QJsonObject request = extra;
+        request.insert("cmd", "click");
+        request.insert("id", found.value("id"));
+        return IsOk(hook.Call(request));
+    }
+
+    // Logs in on the login program's phone page; the main program's hook once it runs.
+    void LogIn(const QString& expectedButtonText)
+    {
+        ASSERT_TRUE(loginHook.Connect(HookDir(), "VyrLogin", kDeadlineMs));
+        const QJsonObject button = loginHook.WaitForObject({{"name", "phoneLoginButton"}}, kDeadlineMs);
+        ASSERT_FALSE(button.isEmpty()) << Showing(loginHook);
+        EXPECT_EQ(button.value("text").toString(), expectedButtonText);
+        const QJsonObject accountBox = loginHook.WaitForObject({{"name", "phoneAccount"}});
+        const QJsonObject number = loginHook.WaitForObject({{"class", "QLineEdit"}, {"under", accountBox.value("id")}});
+        // The page may show the last account already: its fields are emptied first, as a user
+        // selects and overtypes them.
+        for (const QJsonObject& field : {QJsonObject{{"id", number.value("id")}}, QJsonObject{{"name", "phonePassword"}}}) {
+            QJsonObject empty = field;
+            empty.insert("cmd", "key");
+            empty.insert("key", "Ctrl+A");
+            ASSERT_TRUE(IsOk(loginHook.Call(empty)));
+            empty.insert("key", "Backspace");
+            ASSERT_TRUE(IsOk(loginHook.Call(empty)));
+        }
+        ASSERT_TRUE(IsOk(loginHook.Call({{"cmd", "type"}, {"id", number.value("id")}, {"input", kNumber}})));
+        ASSERT_TRUE(IsOk(loginHook.Call({{"cmd", "type"}, {"name", "phonePassword"}, {"input", kPassword}})));
+        EXPECT_EQ(loginHook.Call({{"cmd", "read"}, {"id", number.value("id")}, {"property", "text"}}).value("value").toString(),
+                  kNumber);
+        if (!loginHook.Call({{"cmd", "read"}, {"name", "phoneAgreementBox"}, {"property", "checked"}}).value("value").toBool())
+            ASSERT_TRUE(Click(loginHook, {{"name", "phoneAgreementBox"}}));
+        ASSERT_TRUE(loginHook.WaitFor({{"cmd", "read"}, {"name", "phoneLoginButton"}, {"property", "enabled"}},
+                                      [](const QJsonObject& r) { return r.value("value").toBool(); }, kDeadlineMs));
+        ASSERT_TRUE(Click(loginHook, {{"name", "phoneLoginButton"}}));
+
+        // The login program hands over to the main program and ends.
+        ASSERT_TRUE(vyrHook.Connect(HookDir(), "Vyr", kDeadlineMs));
+        const qint64 pid = qint64(vyrHook.Call({{"cmd", "ping"}}).value("pid").toDouble());
+        ASSERT_GT(pid, 0);
+        vyrPids << pid;
+        loginHook.Disconnect();
+    }
+
+    // Waits for process pid to end (gone, or a zombie nobody has reaped yet); false when it
+    // still runs after ms.
+    static bool WaitForExit(qint64 pid, int ms)
+    {
+        return QTest::qWaitFor(
+            [pid] {
+                QFile stat(QString("/proc/%1/stat").arg(pid));
+                return !stat.open(QIODevice::ReadOnly) || stat.readAll().split(')').value(1).trimmed().startsWith('Z');
+            },
+            ms);
+    }
+
+    // Every visible device row of the list.
+    QStringList DeviceRows(AutomationClient& hook)
+    {
+        QStringList rows;
+        for (const QJsonValue& list : hook.Find({{"class", "ItemWidget"}}))
+            for (const QJsonValue& row :
+                 hook.Call({{"cmd", "read"}, {"id", list.toObject().value("id")}, {"property", "rows"}}).value("value").toArray())
+                rows << row.toString();
+        return rows;
+    }
+
+    const QString kShots = QStringLiteral(VYR_JOURNEY_SHOTS);
+    ProgramFolder folder;
+    QProcess account;
+    QProcess cameras;
+    QProcess login;
+    QList<qint64> vyrPids;
+    FakePeerLines accountLines;
+    FakePeerLines cameraLines;
+    AutomationClient loginHook;
+    AutomationClient vyrHook;
+};
+
+TEST_F(JourneyTest, LogInWatchRecordFindAndLeave)
+{
+    // Log in with a password on the phone page.
+    folder.Start(login, "VyrLogin", {});
+    ASSERT_TRUE(loginHook.Connect(HookDir(), "VyrLogin", kDeadlineMs));
+    ASSERT_FALSE(loginHook.WaitForObject({{"name", "phoneLoginButton"}}, kDeadlineMs).isEmpty()) << Showing(loginHook);
+    Shot(loginHook, "LoginView", "login");
+    LogIn("登录");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return login.state() == QProcess::NotRunning; }, kDeadlineMs));
+    EXPECT_EQ(login.exitCode(), 0);
+
+    // The device list: the four cameras, online.
+    QStringList rows;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            rows = DeviceRows(vyrHook);
+            return rows.size() == 4 && rows.filter("\tonline").size() == 4;
+        },
+        kDeadlineMs))
+        << rows.join(' ').toStdString();
+    Shot(vyrHook, "MainView", "device-list");
+
+    // A 4-window grid; a double click on each row puts its camera into the next window.
+    ASSERT_TRUE(Click(vyrHook, {{"props", QJsonObject{{"splitKey", "2"}}}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vyrHook.Find({{"class", "PreviewWidget"}}).size() == 4; }, kDeadlineMs));
+    const QJsonObject list = vyrHook.Find({{"class", "ItemWidget"}}).at(0).toObject();
+    for (int row = 0; row < 4; ++row)
+        ASSERT_TRUE(IsOk(vyrHook.Call({{"cmd", "click"}, {"id", list.value("id")},
+                                       {"pos", QJsonArray{40, 34 * row + 17}}, {"double", true}})));
+    // Every window plays: it shows the video page, its frames keep coming, and the centre of
+    // its picture is the cameras' colour.
+    const QJsonArray windows = vyrHook.Find({{"class", "PreviewWidget"}});
+    ASSERT_EQ(windows.size(), 4);
+    for (int i = 0; i < windows.size(); ++i) {
+        const QJsonValue id = windows.at(i).toObject().value("id");
+        const auto frames = [&] {
+            return vyrHook.Call({{"cmd", "read"}, {"id", id}, {"property", "framesShown"}}).value("value").toDouble();
+        };
+        if (!QTest::qWaitFor([&] { return frames() > 0; }, kDeadlineMs)) {
+            Shot(vyrHook, "MainView", "failed-preview");
+            FAIL() << "window " << windows.at(i).toObject().value("name").toString().toStdString() << " on page "
+                   << vyrHook.Call({{"cmd", "read"}, {"id", id}, {"property", "currentPage"}}).value("value").toInt()
+                   << " shows no frames; shown: " << Showing(vyrHook);
+        }
+        const double seen = frames();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frames() > seen + 5; }, kDeadlineMs)) << "window " << i;
+        EXPECT_EQ(vyrHook.Call({{"cmd", "read"}, {"id", id}, {"property", "currentPage"}}).value("value").toInt(), 4);
+        const QString path = folder.Path() + QString("/window%1.png").arg(i);
+        QColor centre;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (!IsOk(vyrHook.Call({{"cmd", "grab"}, {"name", "video"}, {"under", id}, {"path", path}})))
+                    return false;
+                const QImage picture(path);
+                centre = picture.isNull() ? QColor() : picture.pixelColor(picture.rect().center());
+                return Near(centre, kPicture, 16);
+            },
+            kDeadlineMs))
+            << "window " << i << " shows " << centre.name().toStdString();
+    }
+    Shot(vyrHook, "MainView", "preview-grid");
+
+    // Record the focused window for 15 s, then take a picture of it.
+    ASSERT_TRUE(IsOk(vyrHook.Call({{"cmd", "click"}, {"id", windows.at(0).toObject().value("id")}})));
+    // The recording lasts at least from the reply to the first click to the second click, at
+    // most from the first click to the reply to the second.
+    QElapsedTimer outer;
+    outer.start();
+    ASSERT_TRUE(Click(vyrHook, {{"name", "recordButton"}}));
+    QElapsedTimer inner;
+    inner.start();
+    // The user watches the recording run.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inner.elapsed() >= kRecordSeconds * 1000; }, kRecordSeconds * 2000));
+    const double shortest = inner.elapsed() / 1000.0;
+    ASSERT_TRUE(Click(vyrHook, {{"name", "recordButton"}}));
+    const double longest = outer.elapsed() / 1000.0;
+    QString recordFile;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList files = QDir(RecordDir()).entryList({"*.mp4"}, QDir::Files);
+            if (files.size() != 1)
+                return false;
+            recordFile = RecordDir() + "/" + files.first();
+            const QJsonObject probe = MediaTool::Ffprobe({"-show_format", "-show_streams", recordFile});
+            return probe.value("format").toObject().value("duration").toString().toDouble() > 0;
+        },
+        kDeadlineMs));
+    EXPECT_TRUE(QFileInfo(recordFile).fileName().startsWith(QString::number(kCameras[0]) + "_"));
+    const QJsonObject probe = MediaTool::Ffprobe({"-show_format", "-show_streams", recordFile});
+    // A recording starts on a key frame: up to one second of the stream may be left out.
+    const double duration = probe.value("format").toObject().value("duration").toString().toDouble();
+    EXPECT_GE(duration, shortest - 1.5);
+    EXPECT_LE(duration, longest + 0.5);
+    const QJsonObject video = probe.value("streams").toArray().at(0).toObject();
+    EXPECT_EQ(video.value("codec_name").toString(), "h264");
+    // The grid's windows play the cameras' SD stream.
+    EXPECT_EQ(QSize(video.value("width").toInt(), video.value("height").toInt()), kSdSize);
+
+    ASSERT_TRUE(Click(vyrHook, {{"name", "screenshotButton"}}));
+    QString pictureFile;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList files = QDir(PictureDir()).entryList({"*.jpg"}, QDir::Files);
+            pictureFile = files.isEmpty() ? QString() : PictureDir() + "/" + files.first();
+            return !pictureFile.isEmpty() && QImageReader(pictureFile).canRead();
+        },
+        kDeadlineMs));
+    const QImage picture(pictureFile);
+    EXPECT_EQ(picture.size(), kSdSize);
+    EXPECT_TRUE(Near(picture.pixelColor(picture.rect().center()), kPicture, 16));
+
+    // My files: the picture and the recording are listed.
+    ASSERT_TRUE(Click(vyrHook, {{"name", "leftBarButton2"}}));
+    ASSERT_FALSE(vyrHook.WaitForObject({{"name", "myFilePage"}}).isEmpty());
+    Shot(vyrHook, "MainView", "my-files");
+
+    // Settings: English, through the login program, and back.
+    for (const auto& [language, loginText] : {std::pair{"English", "Log in"}, std::pair{"中文 (简体)", "登录"}}) {
+        ASSERT_TRUE(Click(vyrHook, {{"name", "leftBarButton4"}}));
+        ASSERT_FALSE(vyrHook.WaitForObject({{"name", "setPage"}}).isEmpty());
+        Shot(vyrHook, "MainView", QString("settings-%1").arg(language == QString("English") ? "zh" : "en"));
+        const QJsonObject chooser = vyrHook.WaitForObject({{"class", "GroupCombox"}, {"under", vyrHook.WaitForObject({{"name", "setPage"}}).value("id")}});
+        ASSERT_TRUE(Click(vyrHook, {{"class", "QYkWidget::CheckBox"}, {"under", chooser.value("id")}}));
+        ASSERT_TRUE(Click(vyrHook, {{"class", "QAbstractButton"}, {"text", language}}));
+        // The program hands over within the click and leaves without a reply.
+        const QJsonObject sure = vyrHook.WaitForObject({{"class", "QAbstractButton"}, {"text", language == QString("English") ? "确定" : "OK"}});
+        ASSERT_FALSE(sure.isEmpty()) << Showing(vyrHook);
+        vyrHook.Call({{"cmd", "click"}, {"id", sure.value("id")}}, 5000);
+        const qint64 leaving = vyrPids.last();
+        EXPECT_TRUE(WaitForExit(leaving, kDeadlineMs));
+        EXPECT_EQ(ReadIniWithPython(folder.IniPath(), "AppLanguage/language"),
+                  QString(language == QString("English") ? "2" : "0"));
+        LogIn(loginText);
+    }
+
+    // Log out: the login program comes back.
+    ASSERT_TRUE(Click(vyrHook, {{"name", "userNameButton"}}));
+    const QJsonObject logout = vyrHook.WaitForObject({{"name", "logoutButton"}});
+    ASSERT_FALSE(logout.isEmpty()) << Showing(vyrHook);
+    vyrHook.Call({{"cmd", "click"}, {"id", logout.value("id")}}, 5000);
+    EXPECT_TRUE(WaitForExit(vyrPids.last(), kDeadlineMs));
+    ASSERT_TRUE(loginHook.Connect(HookDir(), "VyrLogin", kDeadlineMs));
+    EXPECT_FALSE(loginHook.WaitForObject({{"name", "phoneLoginButton"}}, kDeadlineMs).isEmpty());
+    EXPECT_EQ(ReadIniWithPython(folder.IniPath(), "AutoFlag/autoFlag"), QString("0"));
+}
+
+}  // namespace

@@ -123,7 +123,10 @@ void CloudDiskSystem::GetCloudDevList(QString token, int UserId)
     const int result = request->GetDeviceList(devices);
     if (result == kListStopped)
         return;
-    emit sigGetCloudDevListFinish(result == kListSuccess, devices, error);
+    // A list query with no usable answer (none, an error page, cut-off JSON) is reported as no
+    // reply: the page then asks the user to retry instead of claiming there are no recordings.
+    const bool unanswered = result < 0;
+    emit sigGetCloudDevListFinish(result == kListSuccess, devices, unanswered ? JWError::NoReply : error);
 }
 
 void CloudDiskSystem::StopGetDevList()

@@ -24,6 +24,7 @@
 #include "widgets/TextInput.h"
 #include "widgets/VBLayout.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
@@ -35,6 +36,13 @@
 namespace {
 
 std::atomic<int> g_devRefreshInterval{30000};
+
+// The account's device list could not be fetched: the stored list stays, and the user is
+// told it may be out of date.
+class DevListRefreshTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(DevListRefresh)
+};
 
 const QString kTransparentStyle = QStringLiteral(
     ".QWidget{ background: #00000000;border-width: 0px 0px 0px 0px;border-style: solid;border-color: #e6e6e6 }");
@@ -128,9 +136,12 @@ void MainView::InitDevListPage()
     connect(m_devSearchButton, &QPushButton::clicked, this, &MainView::OnDevSearch);
     connect(this, &MainView::sigManualBindUserDev, lists, &DevListSystem::ManualBindUserDev);
     connect(this, &MainView::sigGetUserDevList, lists, &DevListSystem::GetUserDevList);
-    connect(lists, &DevListSystem::sigGetUserDevListFinsih, this, [this](bool isSuc, int) {
+    connect(lists, &DevListSystem::sigGetUserDevListFinsih, this, [this](bool isSuc, int code) {
         if (isSuc)
             m_devListStack->setCurrentIndex(0);
+        else if (code != 401)  // a refused token asks for a new login instead
+            ShowNoticeHint(QStringLiteral(":/UI/tiips_icon_cancel.png"),
+                           DevListRefreshTexts::tr("设备列表刷新失败!"));
     });
     connect(lists, &DevListSystem::sigTokenInvalid, this, &MainView::OpenReLoginView);
     connect(this, &MainView::sigUpdateUserDevList, lists, &DevListSystem::UpdateUserDevList);

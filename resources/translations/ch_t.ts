@@ -2158,4 +2158,11 @@
         <translation>錄影未能儲存!</translation>
     </message>
 </context>
+<context>
+    <name>DevListRefresh</name>
+    <message>
+        <source>设备列表刷新失败!</source>
+        <translation>設備列表刷新失敗!</translation>
+    </message>
+</context>
 </TS>

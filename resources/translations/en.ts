@@ -2207,4 +2207,11 @@
         <translation>The recording could not be saved!</translation>
     </message>
 </context>
+<context>
+    <name>DevListRefresh</name>
+    <message>
+        <source>设备列表刷新失败!</source>
+        <translation>The device list could not be refreshed!</translation>
+    </message>
+</context>
 </TS>

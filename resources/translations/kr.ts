@@ -2158,4 +2158,11 @@
         <translation>녹화를 저장하지 못했습니다!</translation>
     </message>
 </context>
+<context>
+    <name>DevListRefresh</name>
+    <message>
+        <source>设备列表刷新失败!</source>
+        <translation>장치 목록을 새로 고치지 못했습니다!</translation>
+    </message>
+</context>
 </TS>

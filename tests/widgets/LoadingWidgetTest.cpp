@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QPixmap>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTimerEvent>
 
 #include <gtest/gtest.h>
@@ -161,4 +162,20 @@ TEST(LoadingWidget, StripThatCannotLoadPaintsNothing)
         last = frame;
         return wrapped;
     }));
+}
+
+TEST(LoadingWidget, StripFileIsReadAgainForEachWidget)
+{
+    // Resource strips are cut once for the whole program; a strip on disk may be replaced.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("strip.png"));
+    for (const int height : {10, 20}) {
+        QImage strip(3 * height, height, QImage::Format_ARGB32);
+        strip.fill(Qt::red);
+        ASSERT_TRUE(strip.save(path));
+        LoadingWidget widget(path, 3);
+        EXPECT_EQ(widget.size(), QSize(height, height));
+        EXPECT_EQ(ShownFrame(widget, StripFrames(path)), 0);
+    }
 }

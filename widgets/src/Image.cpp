@@ -2,7 +2,6 @@
 
 #include "widgets/OffscreenPainter.h"
 
-#include <QImage>
 #include <QTransform>
 
 namespace QYkWidget {
@@ -11,7 +10,8 @@ Image::Image(QWidget* parent) : Widget(parent) {}
 
 void Image::SetImage(const QString& path)
 {
-    m_pixmap = QPixmap::fromImage(QImage(path));
+    // Through the pixmap cache: the same icons are set on every window of a grid.
+    m_pixmap = QPixmap(path);
     update();
 }
 

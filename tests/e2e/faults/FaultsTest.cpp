@@ -282,3 +282,86 @@ TEST_F(FaultsTest, SilentCameraLeavesTheWindowResponsive)
     EXPECT_LE(silent, std::max(200, answering + 100)) << "while every camera answered: " << answering << " ms";
     EXPECT_EQ(vyr.state(), QProcess::Running);
 }
+
+namespace {
+
+// Where the user meets a cloud service: the account's device list refreshed from the device
+// tree, the cloud-disk page of the left bar, and the cloud records of the camera a preview
+// window shows.
+enum class CloudPlace { DeviceList, CloudDisk, CloudRecords };
+
+struct CloudFault {
+    CloudPlace place;
+    const char* kind;  // "500" or "garbage"
+};
+
+std::string CloudFaultName(const ::testing::TestParamInfo<CloudFault>& info)
+{
+    const char* place = info.param.place == CloudPlace::DeviceList ? "DeviceList"
+                        : info.param.place == CloudPlace::CloudDisk ? "CloudDisk"
+                                                                    : "CloudRecords";
+    return std::string(place) + "_" + (info.param.kind[0] == '5' ? "Error500" : info.param.kind);
+}
+
+}  // namespace
+
+class CloudFaultsTest : public FaultsTest, public ::testing::WithParamInterface<CloudFault> {};
+
+TEST_P(CloudFaultsTest, SaysSoWithoutFreezingOrLosingTheStoredList)
+{
+    const CloudFault fault = GetParam();
+    StartFakes({kFirstCamera, kSecondCamera}, {}, {"--cloud-disk", QString::number(kFirstCamera)});
+    StartVyr();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SavedDeviceIds() == QSet<int>{kFirstCamera, kSecondCamera}; },
+                                kDeadlineMs));
+    if (fault.place == CloudPlace::CloudRecords) {
+        OpenPreview(0, 0);
+        Click(PreviewWindow(0).center());  // the camera whose records the tab shows
+    }
+
+    const QString service = fault.place == CloudPlace::DeviceList ? "account&path=/device/list" : "disk";
+    ASSERT_EQ(AccountControl(QString("fault?service=%1&kind=%2").arg(service, fault.kind)), "armed\n");
+    ASSERT_TRUE(hook.Call({{"cmd", "gaps"}, {"reset", true}})["ok"].toBool());
+    QJsonObject asked;
+    QString message;
+    switch (fault.place) {
+    case CloudPlace::DeviceList:  // what the refresh item of a group's menu sends
+        asked = hook.Call({{"cmd", "invoke"},
+                           {"class", "MainView"},
+                           {"method", "sigGetUserDevList"},
+                           {"args", QJsonArray{userId.toInt(), token}}});
+        message = "The device list could not be refreshed";
+        break;
+    case CloudPlace::CloudDisk:
+        asked = hook.Call({{"cmd", "click"}, {"name", "leftBarButton3"}});
+        message = "Network connection fail";
+        break;
+    case CloudPlace::CloudRecords:
+        asked = hook.Call({{"cmd", "set"}, {"name", "previewTabs"}, {"property", "currentIndex"}, {"value", 2}});
+        message = "Network connection fail";
+        break;
+    }
+    ASSERT_TRUE(asked["ok"].toBool()) << asked["error"].toString().toStdString();
+
+    const bool shown = ShowsText(message, kDeadlineMs);
+    if (!shown)
+        Grab().save(QString("faults-cloud-%1-%2.png").arg(int(fault.place)).arg(fault.kind));
+    EXPECT_TRUE(shown) << message.toStdString();
+    // A GUI thread waiting for the answer would miss its timer by the whole request.
+    const QJsonObject gaps = hook.Call({{"cmd", "gaps"}});
+    EXPECT_GT(gaps["ticks"].toInt(), 0);
+    EXPECT_LT(gaps["worstGapMs"].toInt(), 1000);
+
+    EXPECT_FALSE(IniDump(folder.IniPath()).isEmpty()) << "the settings file no longer parses";
+    EXPECT_EQ(SavedDeviceIds(), (QSet<int>{kFirstCamera, kSecondCamera}));
+    EXPECT_EQ(vyr.state(), QProcess::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CloudFaultsTest,
+                         ::testing::Values(CloudFault{CloudPlace::DeviceList, "500"},
+                                           CloudFault{CloudPlace::DeviceList, "garbage"},
+                                           CloudFault{CloudPlace::CloudDisk, "500"},
+                                           CloudFault{CloudPlace::CloudDisk, "garbage"},
+                                           CloudFault{CloudPlace::CloudRecords, "500"},
+                                           CloudFault{CloudPlace::CloudRecords, "garbage"}),
+                         CloudFaultName);

@@ -49,7 +49,8 @@ void VyrSession::TearDown()
         Stop(*p);
 }
 
-void VyrSession::StartFakes(const QList<int>& cameraIds, const QStringList& simulatorOptions)
+void VyrSession::StartFakes(const QList<int>& cameraIds, const QStringList& simulatorOptions,
+                            const QStringList& accountOptions)
 {
     ASSERT_TRUE(folder.CopyProgram("Vyr"));
     QStringList accountArgs{"--user", "alice:Secret#1", "--lifetime", "600"};
@@ -59,7 +60,7 @@ void VyrSession::StartFakes(const QList<int>& cameraIds, const QStringList& simu
         accountArgs << "--device" << QString("alice:%1:admin:pw").arg(id);
         simulatorArgs << "--device" << QString("%1:admin:pw").arg(id);
     }
-    account.start(VYR_ACCOUNT_SIM, accountArgs);
+    account.start(VYR_ACCOUNT_SIM, accountArgs + accountOptions);
     ASSERT_TRUE(ReadUntilReady(account, accountLines));
     const QStringList user = accountLines.value("user").value(0).split(' ');  // name id token
     ASSERT_EQ(user.size(), 3);
@@ -205,8 +206,13 @@ QString VyrSession::LogText() const
 
 QString VyrSession::AccountRequests() const
 {
+    return AccountControl("requests");
+}
+
+QString VyrSession::AccountControl(const QString& pathAndQuery) const
+{
     QProcess control;
-    control.start("curl", {"-s", QString("http://%1/control/requests").arg(accountLines.value("account").value(0))});
+    control.start("curl", {"-s", QString("http://%1/control/%2").arg(accountLines.value("account").value(0), pathAndQuery)});
     control.waitForFinished(10000);
     return QString::fromUtf8(control.readAllStandardOutput());
 }

@@ -36,8 +36,9 @@ protected:
     void TearDown() override;
 
     // Starts the account service owning the cameras and the simulator playing them (extra
-    // simulator options appended).
-    void StartFakes(const QList<int>& cameraIds, const QStringList& simulatorOptions = {});
+    // simulator and account service options appended).
+    void StartFakes(const QList<int>& cameraIds, const QStringList& simulatorOptions = {},
+                    const QStringList& accountOptions = {});
     // Writes the programs' configuration pointing every service at the fakes.
     void WriteConfig();
     // Starts Vyr handed the account, as the login program does, and waits for its window to
@@ -65,6 +66,8 @@ protected:
     QString LogText() const;
     // The account's device list request answers, as the fake recorded them.
     QString AccountRequests() const;
+    // Asks the account service's control path (e.g. "fault?service=disk&kind=500"); its answer.
+    QString AccountControl(const QString& pathAndQuery) const;
 
     ProgramFolder folder;
     QProcess account;

@@ -58,6 +58,24 @@ TEST_F(CloudDiskListsTest, DeviceListReportsTheDevicesOrTheHostFailure)
     EXPECT_EQ(devSpy->at(1).at(2).value<JWError::Code>(), JWError::TokenInvalid);
 }
 
+TEST_F(CloudDiskListsTest, DeviceListWithoutAUsableAnswerIsReportedAsNoReply)
+{
+    Fakes::HttpResponse errorPage;
+    errorPage.status = 500;
+    errorPage.contentType = "text/html";
+    errorPage.body = "<html><body>Internal Server Error</body></html>";
+    Fakes::HttpResponse cutOff;
+    cutOff.body = R"({"result": 200, "count": 2, "data": [{"device_id": 2)";
+    int reports = 0;
+    for (const Fakes::HttpResponse& reply : {errorPage, cutOff}) {
+        disk->QueueReply("/list.php", reply);
+        DevList();
+        ASSERT_TRUE(Reached(*devSpy, ++reports));
+        EXPECT_FALSE(devSpy->last().at(0).toBool()) << reply.body;
+        EXPECT_EQ(devSpy->last().at(2).value<JWError::Code>(), JWError::NoReply) << reply.body;
+    }
+}
+
 TEST_F(CloudDiskListsTest, StoppedDeviceListReportsNothing)
 {
     disk->QueueReply("/list.php", StalledPage(1500, 3));

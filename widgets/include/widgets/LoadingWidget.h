@@ -27,9 +27,14 @@ protected:
 private:
     void CutFrames(const QString& strip);
     int PlayedFrames() const;
+    // The strip's frames, cut on first use.
+    const QList<QPixmap>& Frames();
 
     int m_timerId = 0;
     int m_frameIndex = 0;
     int m_frameCount;
+    QString m_strip;
+    int m_stripFrames = 0;  // as read from the strip's header
+    bool m_framesCut = false;
     QList<QPixmap> m_frames;
 };

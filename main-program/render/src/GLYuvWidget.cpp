@@ -68,6 +68,7 @@ void GLYuvWidget::SetDisplay(const QByteArray& frameBuffer, int width, int heigh
     m_frame = frameBuffer;
     m_frameWidth = width;
     m_frameHeight = height;
+    ++m_framesShown;
     if (IsPanoHYEnabled() && m_controller)
         m_controller->SetFrameSize(width, height);
     update();

@@ -276,6 +276,7 @@ void GLYuvWidget::Reset()
     m_overlay = nullptr;
     m_frame = QByteArray();
     m_frameWidth = m_frameHeight = 0;
+    m_framesShown = 0;
     m_scale = false;
     m_panoEnabled = m_panoHYEnabled = false;
     m_mode = PanoModeInstall2;

@@ -46,7 +46,7 @@ public:
     QPoint LastPressPoint() const { return QPoint(m_lastX, m_lastY); }
     // The id of the 20 ms repaint timer of the dewarping mode; 0 when none.
     int RepaintTimerId() const { return m_timerId; }
-    // How many pictures SetDisplay was given since the widget was made.
+    // How many pictures SetDisplay was given since the widget was made or reset.
     qint64 FramesShown() const { return m_framesShown; }
 
 signals:

@@ -8,6 +8,8 @@
 class TextHintWidget : public QWidget
 {
     Q_OBJECT
+    // What the box says, for accessibility and the test hook.
+    Q_PROPERTY(QString text READ GetText)
 
 public:
     TextHintWidget(QString text, int fontSize, QWidget* parent);

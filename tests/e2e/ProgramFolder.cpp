@@ -86,7 +86,7 @@ quint32 ProgramFolder::WaitForWindow(qint64 pid, const QString& title, int ms) c
 {
     const SharedWord word(RunDir());
     quint32 found = 0;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             const auto id = word.ReadPeer();
             if (id && *id > 1 && VisibleWindows(pid, title).contains(*id))

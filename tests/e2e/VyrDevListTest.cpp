@@ -108,7 +108,7 @@ TEST_F(VyrDevListTest, AccountListIsPolledSavedAndDrawn)
     // It is taken again until the window has settled at its place and size.
     int length = 0;
     int barRows = 0;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             QProcess geometry;
             geometry.start("xdotool", {"getwindowgeometry", "--shell", QString::number(window)});

@@ -62,7 +62,7 @@ bool AutomationClient::WaitFor(const QJsonObject& request, const std::function<b
 QJsonObject AutomationClient::WaitForObject(const QJsonObject& selector, int ms)
 {
     QJsonObject found;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             const QJsonArray objects = Find(selector);
             if (!objects.isEmpty())

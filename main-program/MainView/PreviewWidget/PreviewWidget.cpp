@@ -6,6 +6,7 @@
 #include "RecordHint.h"
 #include "ScreenshotSucHint.h"
 #include "SettingsLanguage.h"
+#include "SpareVideoWidgets.h"
 #include "TextHintWidget.h"
 #include "VideoDewarping.h"
 #include "widgets/ButtonColors.h"
@@ -378,7 +379,9 @@ void PreviewWidget::SetDisplay(QByteArray frameBuffer, int frameWidth, int frame
     if (m_idle)
         return;
     if (!m_video) {
-        m_video = new GLYuvWidget(this);
+        m_video = SpareVideoWidgets::Take(this);
+        if (!m_video)
+            m_video = new GLYuvWidget(this);
         m_video->setObjectName(QStringLiteral("video"));
         m_timeHint = new DateTimeHint(m_video);
         // Sized for the grid now rather than at the next change of the grid.
@@ -638,7 +641,8 @@ void PreviewWidget::StopPlay()
     }
     // The stack forgets the video page when its widget goes.
     ShowPage(IdlePage);
-    delete m_video.data();
+    SpareVideoWidgets::Give(m_video.data(), this);
+    m_video.clear();
     DeleteTalkIndicator();
     m_talking = false;
     delete m_recordHint.data();

@@ -68,6 +68,7 @@ void GLYuvWidget::SetDisplay(const QByteArray& frameBuffer, int width, int heigh
     m_frame = frameBuffer;
     m_frameWidth = width;
     m_frameHeight = height;
+    ++m_framesShown;
     if (IsPanoHYEnabled() && m_controller)
         m_controller->SetFrameSize(width, height);
     update();
@@ -239,6 +240,19 @@ void GLYuvWidget::initializeGL()
     }
     glBindTexture(GL_TEXTURE_2D, 0);
 
+    if (m_vertexBuffer.create()) {
+        m_bufferCreated = true;
+        m_vertexBuffer.bind();
+        m_vertexBuffer.allocate(kQuad, sizeof(kQuad));
+        m_vertexBuffer.release();
+    }
+    createController();
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+// The context must be current.
+void GLYuvWidget::createController()
+{
     m_controller = new CExpandController(m_program, int(m_textureIds[0]), int(m_textureIds[1]),
                                          int(m_textureIds[2]));
     m_controller->InitModels();
@@ -246,18 +260,38 @@ void GLYuvWidget::initializeGL()
     m_controller->RequestExpandMode(1);
     m_controller->RequestExpandMode(0);
     m_controller->SetViewSize(width(), height());
+    m_controller->SetBuffersAvailable(m_bufferCreated);
     // Dewarping switched on before the context existed gets its circle now.
     if (IsPanoHYEnabled())
         m_controller->SetPanoCircle(m_mode, float(m_panoX), float(m_panoY), float(m_panoR));
+}
 
-    if (m_vertexBuffer.create()) {
-        m_bufferCreated = true;
-        m_controller->SetBuffersAvailable(true);
-        m_vertexBuffer.bind();
-        m_vertexBuffer.allocate(kQuad, sizeof(kQuad));
-        m_vertexBuffer.release();
+void GLYuvWidget::Reset()
+{
+    if (m_timerId != 0) {
+        killTimer(m_timerId);
+        m_timerId = 0;
     }
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    delete m_overlay;
+    m_overlay = nullptr;
+    m_frame = QByteArray();
+    m_frameWidth = m_frameHeight = 0;
+    m_framesShown = 0;
+    m_scale = false;
+    m_panoEnabled = m_panoHYEnabled = false;
+    m_mode = PanoModeInstall2;
+    m_reverse = false;
+    m_assistLine = false;
+    m_panoX = m_panoY = m_panoR = 0;
+    m_lastX = m_lastY = 0;
+    // The dewarping models keep views, zoom and mode: a fresh controller forgets them.
+    if (m_controller) {
+        makeCurrent();
+        delete m_controller;
+        createController();
+        doneCurrent();
+    }
+    update();
 }
 
 void GLYuvWidget::paintGL()

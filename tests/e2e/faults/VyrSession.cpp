@@ -85,9 +85,14 @@ void VyrSession::WriteConfig()
 void VyrSession::StartVyr()
 {
     folder.SetVariable("VYR_ACCESS_TOKEN", token);
+    LaunchVyr({"-M", "L", "-UI", userId, "-LOG", "1"});
+}
+
+void VyrSession::LaunchVyr(const QStringList& args)
+{
     folder.SetVariable("VYR_AUTOMATION", folder.RunDir());
     folder.SetVariable("LC_ALL", "en_US.UTF-8");
-    folder.Start(vyr, "Vyr", {"-M", "L", "-UI", userId, "-LOG", "1"});
+    folder.Start(vyr, "Vyr", args);
     window = folder.WaitForWindow(vyr.processId(), "Vyr", kDeadlineMs);
     ASSERT_NE(window, 0u);
     // The window may be made again and takes its size after it is mapped: it has settled once

@@ -44,6 +44,8 @@ protected:
     // Starts Vyr handed the account, as the login program does, and waits for its window to
     // stand still at its place.
     void StartVyr();
+    // Starts Vyr with the arguments and the automation hook, and waits as StartVyr does.
+    void LaunchVyr(const QStringList& args);
     // SIGKILL, then waits for the end.
     void KillVyr();
 

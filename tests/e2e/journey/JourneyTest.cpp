@@ -166,6 +166,15 @@ protected:
         return IsOk(hook.Call(request));
     }
 
+    // Clicks a preview window and waits until it has the focus, which the toolbar acts on.
+    void FocusWindow(const QJsonValue& window)
+    {
+        ASSERT_TRUE(IsOk(vyrHook.Call({{"cmd", "click"}, {"id", window}})));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return vyrHook.Call({{"cmd", "read"}, {"id", window}, {"property", "isFocus"}}).value("value").toBool(); },
+            kDeadlineMs));
+    }
+
     // Logs in on the login program's phone page; the main program's hook once it runs.
     void LogIn(const QString& expectedButtonText)
     {
@@ -189,8 +198,9 @@ protected:
         ASSERT_TRUE(IsOk(loginHook.Call({{"cmd", "type"}, {"name", "phonePassword"}, {"input", kPassword}})));
         EXPECT_EQ(loginHook.Call({{"cmd", "read"}, {"id", number.value("id")}, {"property", "text"}}).value("value").toString(),
                   kNumber);
-        if (!loginHook.Call({{"cmd", "read"}, {"name", "phoneAgreementBox"}, {"property", "checked"}}).value("value").toBool())
+        if (!loginHook.Call({{"cmd", "read"}, {"name", "phoneAgreementBox"}, {"property", "checked"}}).value("value").toBool()) {
             ASSERT_TRUE(Click(loginHook, {{"name", "phoneAgreementBox"}}));
+        }
         ASSERT_TRUE(loginHook.WaitFor({{"cmd", "read"}, {"name", "phoneLoginButton"}, {"property", "enabled"}},
                                       [](const QJsonObject& r) { return r.value("value").toBool(); }, kDeadlineMs));
         ASSERT_TRUE(Click(loginHook, {{"name", "phoneLoginButton"}}));
@@ -263,14 +273,16 @@ TEST_F(JourneyTest, LogInWatchRecordFindAndLeave)
     // A 4-window grid; a double click on each row puts its camera into the next window.
     ASSERT_TRUE(Click(vyrHook, {{"props", QJsonObject{{"splitKey", "2"}}}}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return vyrHook.Find({{"class", "PreviewWidget"}}).size() == 4; }, kDeadlineMs));
+    // The user picks the first window; each camera then goes to the next free one.
+    const QJsonArray windows = vyrHook.Find({{"class", "PreviewWidget"}});
+    ASSERT_EQ(windows.size(), 4);
+    FocusWindow(windows.at(0).toObject().value("id"));
     const QJsonObject list = vyrHook.Find({{"class", "ItemWidget"}}).at(0).toObject();
     for (int row = 0; row < 4; ++row)
         ASSERT_TRUE(IsOk(vyrHook.Call({{"cmd", "click"}, {"id", list.value("id")},
                                        {"pos", QJsonArray{40, 34 * row + 17}}, {"double", true}})));
     // Every window plays: it shows the video page, its frames keep coming, and the centre of
     // its picture is the cameras' colour.
-    const QJsonArray windows = vyrHook.Find({{"class", "PreviewWidget"}});
-    ASSERT_EQ(windows.size(), 4);
     for (int i = 0; i < windows.size(); ++i) {
         const QJsonValue id = windows.at(i).toObject().value("id");
         const auto frames = [&] {
@@ -301,7 +313,12 @@ TEST_F(JourneyTest, LogInWatchRecordFindAndLeave)
     Shot(vyrHook, "MainView", "preview-grid");
 
     // Record the focused window for 15 s, then take a picture of it.
-    ASSERT_TRUE(IsOk(vyrHook.Call({{"cmd", "click"}, {"id", windows.at(0).toObject().value("id")}})));
+    FocusWindow(windows.at(0).toObject().value("id"));
+    const QString recorded =
+        vyrHook.Call({{"cmd", "read"}, {"name", "nameLabel"}, {"under", windows.at(0).toObject().value("id")}, {"property", "text"}})
+            .value("value")
+            .toString();
+    ASSERT_TRUE(recorded.startsWith("ID:")) << recorded.toStdString();
     // The recording lasts at least from the reply to the first click to the second click, at
     // most from the first click to the reply to the second.
     QElapsedTimer outer;
@@ -325,7 +342,8 @@ TEST_F(JourneyTest, LogInWatchRecordFindAndLeave)
             return probe.value("format").toObject().value("duration").toString().toDouble() > 0;
         },
         kDeadlineMs));
-    EXPECT_TRUE(QFileInfo(recordFile).fileName().startsWith(QString::number(kCameras[0]) + "_"));
+    // The file is named after the camera of the window recorded.
+    EXPECT_TRUE(QFileInfo(recordFile).fileName().startsWith(recorded.mid(3) + "_")) << recordFile.toStdString();
     const QJsonObject probe = MediaTool::Ffprobe({"-show_format", "-show_streams", recordFile});
     // A recording starts on a key frame: up to one second of the stream may be left out.
     const double duration = probe.value("format").toObject().value("duration").toString().toDouble();

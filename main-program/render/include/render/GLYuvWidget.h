@@ -21,6 +21,7 @@ class QOpenGLTexture;
 class GLYuvWidget : public QOpenGLWidget, protected QOpenGLFunctions
 {
     Q_OBJECT
+    Q_PROPERTY(qint64 framesShown READ FramesShown)
 
 public:
     // Fisheye mounting as the dewarping and the circle crop tell it apart: mode 0 for a
@@ -45,6 +46,8 @@ public:
     QPoint LastPressPoint() const { return QPoint(m_lastX, m_lastY); }
     // The id of the 20 ms repaint timer of the dewarping mode; 0 when none.
     int RepaintTimerId() const { return m_timerId; }
+    // How many pictures SetDisplay was given since the widget was made or reset.
+    qint64 FramesShown() const { return m_framesShown; }
 
 signals:
     void sigEnter();
@@ -74,6 +77,9 @@ public slots:
     void EnablePanoHY(GLYuvWidget::PanoMode mode, int panoX, int panoY, int panoR);
     // Back to the plain picture from either panorama mode.
     void DisablePano();
+    // Back to the state of a new widget (no picture, overlay, panorama, scaling or
+    // dewarping state) while keeping the GL context, which is slow to make again.
+    void Reset();
 
 protected:
     void initializeGL() override;
@@ -101,6 +107,7 @@ private:
     void paintDewarped();
     void uploadPlanes();
     void releaseGL();
+    void createController();
 
     bool m_bufferCreated = false;
     bool m_scale = false;
@@ -122,6 +129,7 @@ private:
     int m_frameHeight = 0;
     CExpandController* m_controller = nullptr;
     int m_timerId = 0;
+    qint64 m_framesShown = 0;
     int m_lastX = 0;
     int m_lastY = 0;
 };

@@ -97,8 +97,9 @@ TEST_F(DevListPageTest, RebuildShowsEmptyPageTreeOrOnlineCount)
             ASSERT_TRUE(text);
             EXPECT_EQ(text->GetText(), "暂无设备，请添加设备!");
         }
-        if (!c.groupZero.isEmpty())
+        if (!c.groupZero.isEmpty()) {
             EXPECT_EQ(v->DevGroups()[0].name, c.groupZero);
+        }
         EXPECT_EQ(v->DevTree()->Groups().size(), c.groups.size());
         CloseAndWait();
     }

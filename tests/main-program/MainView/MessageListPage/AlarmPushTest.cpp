@@ -151,8 +151,9 @@ TEST_F(AlarmPushTest, PopupsFillThreePlacesAtAPaceAndAFreedPlaceTakesTheNext)
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QPoint end(area.x() + area.width() - 270 - 50, area.y() + area.height() - 100);
     EXPECT_TRUE(WaitUntil([&] { return Popup(1)->pos() == end; })) << Popup(1)->pos().x() << "," << Popup(1)->pos().y();
-    if (area.size() == QSize(1920, 1080) && area.topLeft() == QPoint(0, 0))
+    if (area.size() == QSize(1920, 1080) && area.topLeft() == QPoint(0, 0)) {
         EXPECT_EQ(end, QPoint(1600, 980));
+    }
     EXPECT_EQ(Popup(2)->y(), end.y() - 110);
     EXPECT_EQ(Popup(3)->y(), end.y() - 220);
 

@@ -75,11 +75,7 @@ protected:
     }
 };
 
-// Off: the lost session's report no longer waits behind pictures and the window comes back in
-// time, but the window's new video widget (its old one goes with the stop) holds the GUI thread
-// while its GL context is made, 0.7 to 3 s in the sanitizer build on a loaded machine, so the
-// other windows' pictures pause longer than the 1 s this test allows.
-TEST_F(LivePreviewLink, DISABLED_LostLinkComesBackByItselfWhileTheOthersKeepDrawing)
+TEST_F(LivePreviewLink, LostLinkComesBackByItselfWhileTheOthersKeepDrawing)
 {
     const QMap<int, int> expected = StartCameras(3);
     FrameGaps gaps(view->Previews());

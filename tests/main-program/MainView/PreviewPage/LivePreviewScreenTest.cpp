@@ -128,7 +128,11 @@ TEST_F(LivePreviewScreen, FourCamerasShowTheirColoursOnScreenInEveryGrid)
 }
 
 // Off: with 25 simulated cameras in this process of the sanitizer build, several windows (a
-// different few each run) are still on their connecting page after 20 s; not yet explained.
+// different few each run) are still on their connecting page after 20 s. Each window's first
+// picture makes a GL widget, whose context costs 0.3 to 1.5 s on the GUI thread there (the
+// driver's large allocations under the address sanitizer, then its first shader compile), so 25
+// of them can outlast the wait; the grid and page changes after that reuse the widgets. Passed
+// 1 run of 2 on a loaded machine.
 TEST_F(LivePreviewScreen, DISABLED_TwentyFiveCamerasShowTheirColoursOnScreenInEveryGrid)
 {
     StartCameras(25);

@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QOpenGLContext>
 #include <QFontMetrics>
 #include <QPointer>
 #include <QSignalSpy>
@@ -610,4 +611,51 @@ TEST_F(PreviewWindow, DewarpingCallsNeedTheVideoWidget)
     EXPECT_FALSE(window->IsPanoHYEnabled());
     // Declared for the page only.
     EXPECT_EQ(restart.count(), 0);
+}
+
+// A stopped window's video widget goes to the next window of the same top-level window that
+// gets a picture, with its GL context and nothing else of its past: no dewarping, no repaint
+// timer, the new picture.
+TEST_F(PreviewWindow, StoppedVideoWidgetServesTheNextWindowWithItsContext)
+{
+    QWidget top;
+    top.resize(640, 240);
+    PreviewWidget first(&top);
+    PreviewWidget second(&top);
+    first.setGeometry(0, 0, 320, 240);
+    second.setGeometry(320, 0, 320, 240);
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+
+    first.ShowConnecting();
+    first.SetDisplay(SolidFrame(64, 48, 81, 90, 240), 64, 48);
+    QPointer<GLYuvWidget> video = first.findChild<GLYuvWidget*>();
+    ASSERT_TRUE(video);
+    ASSERT_FALSE(video->grabFramebuffer().isNull());
+    QOpenGLContext* context = video->context();
+    ASSERT_TRUE(context);
+    video->EnablePanoHY(GLYuvWidget::PanoModeInstall1, 32, 24, 20);
+    first.StopPlay();
+    EXPECT_FALSE(first.findChild<GLYuvWidget*>());
+    ASSERT_TRUE(video) << "kept for the next window";
+    EXPECT_FALSE(video->isVisible());
+
+    second.ShowConnecting();
+    second.SetDisplay(SolidFrame(64, 48, 145, 54, 34), 64, 48);
+    EXPECT_EQ(second.findChild<GLYuvWidget*>(), video.data());
+    EXPECT_EQ(video->context(), context);
+    EXPECT_FALSE(video->IsPanoHYEnabled());
+    EXPECT_EQ(video->RepaintTimerId(), 0);
+    const QImage shown = video->grabFramebuffer();
+    const QColor got = shown.pixelColor(shown.rect().center());
+    const QColor want = ShaderColour(145, 54, 34);
+    EXPECT_TRUE(std::abs(got.red() - want.red()) <= 3 && std::abs(got.green() - want.green()) <= 3 &&
+                std::abs(got.blue() - want.blue()) <= 3)
+        << Describe(got) << " want " << Describe(want);
+
+    // Nothing kept: the first window makes a widget of its own.
+    first.ShowConnecting();
+    first.SetDisplay(SolidFrame(64, 48, 81, 90, 240), 64, 48);
+    ASSERT_TRUE(first.findChild<GLYuvWidget*>());
+    EXPECT_NE(first.findChild<GLYuvWidget*>(), video.data());
 }

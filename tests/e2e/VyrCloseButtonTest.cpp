@@ -2,12 +2,14 @@
 // or the end of the program when the settings say so.
 #include "IniReader.h"
 #include "ProgramFolder.h"
+#include "WindowClicker.h"
 
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -15,11 +17,6 @@ namespace {
 // 1280 px content whose top bar ends in the window buttons (124 x 59) and a 5 px gap; the
 // close button is the last 20 px image before the buttons' 15 px end gap, centred in height.
 const QPoint kCloseButton(10 + 1280 - 5 - 15 - 10, 10 + 59 / 2);
-
-int Field(const QString& info, const char* name)
-{
-    return QRegularExpression(QString::fromLatin1(name) + ":\\s+(-?\\d+)").match(info).captured(1).toInt();
-}
 
 class VyrCloseButtonTest : public ::testing::Test {
 protected:
@@ -39,21 +36,16 @@ protected:
         store.setValue("SystemConfig/minFlag", on);
     }
 
-    // Starts Vyr without an account and clicks its close button; the window's id.
-    quint32 StartAndClickClose()
+    // Starts Vyr without an account and clicks its close button until effect holds (a busy
+    // machine's load hint blocks the window until it is answered); the window's id.
+    quint32 StartAndClickClose(const std::function<bool(quint32)>& effect)
     {
         folder.Start(vyr, "Vyr", {"-M", "N"});
         const quint32 id = folder.WaitForWindow(vyr.processId(), "Vyr");
         EXPECT_NE(id, 0u);
         if (id == 0)
             return 0;
-        const QString info = ProgramFolder::WindowInfo(id);
-        const QPoint at = QPoint(Field(info, "Absolute upper-left X"), Field(info, "Absolute upper-left Y")) + kCloseButton;
-        QProcess click;
-        // Away first: a synchronous move to where the pointer already is would wait forever.
-        click.start("xdotool", {"mousemove", "0", "0", "mousemove", "--sync", QString::number(at.x()),
-                                QString::number(at.y()), "click", "1"});
-        EXPECT_TRUE(click.waitForFinished(10000));
+        EXPECT_TRUE(WindowClicker(vyr.processId(), id).ClickUntil(kCloseButton, [&] { return effect(id); }, 20000));
         return id;
     }
 
@@ -67,10 +59,11 @@ TEST_F(VyrCloseButtonTest, WithATrayTheWindowHidesAndTheProgramRuns)
     tray.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "64"});
     ASSERT_TRUE(tray.waitForStarted());
     SetMinFlag(true);
-    const quint32 id = StartAndClickClose();
+    const quint32 id = StartAndClickClose([](quint32 window) {
+        return ProgramFolder::WindowInfo(window).contains("IsUnMapped");
+    });
     ASSERT_NE(id, 0u);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ProgramFolder::WindowInfo(id).contains("IsUnMapped"); }, 10000))
-        << ProgramFolder::WindowInfo(id).toStdString();
+    EXPECT_TRUE(ProgramFolder::WindowInfo(id).contains("IsUnMapped")) << ProgramFolder::WindowInfo(id).toStdString();
     EXPECT_FALSE(vyr.waitForFinished(1000));
     EXPECT_EQ(vyr.state(), QProcess::Running);
 }
@@ -78,8 +71,8 @@ TEST_F(VyrCloseButtonTest, WithATrayTheWindowHidesAndTheProgramRuns)
 TEST_F(VyrCloseButtonTest, WithoutCloseToTrayTheProgramEndsAndSavesItsLists)
 {
     SetMinFlag(false);
-    ASSERT_NE(StartAndClickClose(), 0u);
-    ASSERT_TRUE(vyr.waitForFinished(20000));
+    ASSERT_NE(StartAndClickClose([&](quint32) { return vyr.state() == QProcess::NotRunning; }), 0u);
+    ASSERT_EQ(vyr.state(), QProcess::NotRunning);
     EXPECT_EQ(vyr.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(vyr.exitCode(), 0);
     EXPECT_TRUE(ReadIniWithPython(folder.IniPath(), "devices/0/HD").has_value());

@@ -4,12 +4,12 @@
 #include "IniReader.h"
 #include "MediaTool.h"
 #include "ProgramFolder.h"
+#include "WindowClicker.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -37,15 +38,6 @@ const QPoint kVideoTab(203, 104);
 const QPoint kNotMessagesBox(325, 392);
 // The settings page's background, right of the path buttons.
 const QPoint kSetPageBackground(1200, 170);
-// A busy machine may put the load hint over the window; it blocks the window until its
-// "我知道了" is clicked, 77 px left of its right edge and 49 px above its foot.
-const QPoint kHintButtonFromCorner(77, 49);
-
-int Field(const QString& info, const char* name)
-{
-    return QRegularExpression(QString::fromLatin1(name) + ":\\s+(-?\\d+)").match(info).captured(1).toInt();
-}
-
 // Pixels near colour inside the image.
 int CountNear(const QImage& image, const QColor& colour, int tolerance)
 {
@@ -94,44 +86,16 @@ protected:
         window = folder.WaitForWindow(vyr.processId(), "Vyr", kDeadlineMs);
         if (window == 0)
             return false;
-        const QString info = ProgramFolder::WindowInfo(window);
-        origin = QPoint(Field(info, "Absolute upper-left X"), Field(info, "Absolute upper-left Y"));
+        clicker.emplace(vyr.processId(), window);
+        origin = clicker->Origin();
         return true;
     }
 
-    static void ClickAt(const QPoint& at)
-    {
-        QProcess click;
-        // Away first: a synchronous move to where the pointer already is would wait forever.
-        click.start("xdotool", {"mousemove", "0", "0", "mousemove", "--sync", QString::number(at.x()),
-                                QString::number(at.y()), "click", "1"});
-        EXPECT_TRUE(click.waitForFinished(10000));
-    }
-
-    // Clicks the load hint's button on every other window the program shows.
-    void DismissHints()
-    {
-        for (quint32 id : ProgramFolder::VisibleWindows(vyr.processId(), ".*")) {
-            if (id == window)
-                continue;
-            const QString info = ProgramFolder::WindowInfo(id);
-            const QPoint corner(Field(info, "Absolute upper-left X") + Field(info, "Width"),
-                                Field(info, "Absolute upper-left Y") + Field(info, "Height"));
-            ClickAt(corner - kHintButtonFromCorner);
-        }
-    }
-
-    // Clicks at a place of the window until effect holds; a hint that came in between is
-    // dismissed first.
+    // Clicks at a place of the window until effect holds; a busy machine's load hint blocks the
+    // window until it is answered.
     bool ClickUntil(const QPoint& inWindow, const std::function<bool()>& effect)
     {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            DismissHints();
-            ClickAt(origin + inWindow);
-            if (QTest::qWaitFor(effect, kDeadlineMs / 3))
-                return true;
-        }
-        return false;
+        return clicker->ClickUntil(inWindow, effect, kDeadlineMs / 3);
     }
 
     // The window as the screen shows it (its alpha channel keeps a grab of the window blank).
@@ -154,6 +118,7 @@ protected:
     QProcess vyr;
     quint32 window = 0;
     QPoint origin;
+    std::optional<WindowClicker> clicker;
 };
 
 TEST_F(VyrSetPageTest, SavedFilesShowTheFolderContentsAndAChangedSettingIsStored)

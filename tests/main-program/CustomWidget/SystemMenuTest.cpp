@@ -89,10 +89,13 @@ TEST_F(SystemMenuTest, ShowingMakesTheMenuActiveAndLosingActivationHidesIt)
     QApplication::sendEvent(&menu, &deactivate);
     EXPECT_TRUE(menu.isVisible());
 
-    // A click on another window: that window becomes active and the menu hears of it.
+    // A click on another window: that window becomes active and the menu hears of it. The
+    // server's focus-out may reach the program well before its focus-in, and the menu already
+    // closes on the first, with no active window in between.
     other.activateWindow();
     ASSERT_TRUE(WidgetTest::WaitFor([&] { return !menu.isVisible(); }));
-    EXPECT_EQ(QApplication::activeWindow(), &other);
+    EXPECT_TRUE(WidgetTest::WaitFor([&] { return QApplication::activeWindow() == &other; }))
+        << QApplication::activeWindow();
     EXPECT_TRUE(log.names.isEmpty());
 }
 

@@ -1,7 +1,9 @@
 // A user's journey through both real programs under Xvfb, driven through their automation hook
 // against the fake account service and four simulated cameras on loopback: log in with a
 // password, see the cameras online, watch them in a 4-window grid, record and take a picture,
-// find both among the saved files, and leave through the login program. Each step checks what
+// play a cloud recording, open a pushed alarm from the message centre, find the recording and
+// the picture among the saved files and play the recording to its end, and leave through the
+// login program. Each step checks what
 // the window shows and what the programs stored; pictures of the main pages go to shots/.
 #include "AutomationClient.h"
 #include "IniReader.h"
@@ -16,6 +18,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QSettings>
 #include <QTest>
 #include <QUrl>
@@ -33,6 +36,8 @@ constexpr const char* kPassword = "Secret#1";
 constexpr int kCameras[] = {2300001, 2300002, 2300003, 2300004};
 // The second camera is a fisheye.
 constexpr int kFisheye = 2300002;
+// The third camera has alarms in the cloud.
+constexpr int kAlarmCamera = 2300003;
 // Every camera streams one known colour; the windows must show it.
 const QColor kPicture(0x20, 0x80, 0xc0);
 constexpr int kRecordSeconds = 15;
@@ -47,6 +52,16 @@ bool Near(const QColor& a, const QColor& b, int tolerance)
 bool IsOk(const QJsonObject& reply)
 {
     return reply.value("ok").toBool();
+}
+
+// What a command-line tool printed; empty when it failed or did not end within the deadline.
+QString Output(const QString& program, const QStringList& args)
+{
+    QProcess tool;
+    tool.start(program, args);
+    if (!tool.waitForFinished(kDeadlineMs) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
 class JourneyTest : public ::testing::Test {
@@ -81,6 +96,12 @@ protected:
     QString HookDir() const { return folder.Path() + "/hook"; }
     QString RecordDir() const { return folder.Path() + "/files/Record"; }
     QString PictureDir() const { return folder.Path() + "/files/Screenshot"; }
+    QString MessageStore() const { return folder.Path() + "/home/Documents/Vyr/data/dataBase.db"; }
+    QString MessageTable() const { return "messagetbl_" + accountLines.value("user").value(0).section(' ', 1, 1); }
+    QString AccountControl(const QString& pathAndQuery) const
+    {
+        return Output("curl", {"-sf", "--max-time", "10", "http://" + accountLines.value("account").value(0) + "/control/" + pathAndQuery});
+    }
 
     void StartFakes()
     {
@@ -100,6 +121,10 @@ protected:
             accountArgs << "--device" << QString("alice:%1:admin:pw").arg(id);
             cameraArgs << "--device" << QString("%1:admin:pw%2").arg(id).arg(id == kFisheye ? ":fisheye" : "");
         }
+        // Every camera keeps a day of recordings on the cloud disk; one has alarms.
+        for (int id : kCameras)
+            accountArgs << "--cloud-disk" << QString::number(id);
+        accountArgs << "--alarm" << QString::number(kAlarmCamera);
         account.setProcessChannelMode(QProcess::SeparateChannels);
         account.start(VYR_ACCOUNT_SIM, accountArgs);
         ASSERT_TRUE(ReadUntilReady(account, accountLines));
@@ -114,6 +139,9 @@ protected:
         QFile file(config);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(FakeServicesConfig(accountLines, cameraLines));
+        // Later lines win: the fake cloud's alarm service instead of nobody.
+        const QString alarm = QString("http://127.0.0.1:%1/").arg(PortOf(accountLines, "alarm"));
+        file.write(QString("devicealarm.url=%1\nalarmpush.servers=%1\n").arg(alarm).toUtf8());
         file.close();
         folder.SetVariable("VYR_CONFIG", config);
 
@@ -234,6 +262,115 @@ protected:
                  hook.Call({{"cmd", "read"}, {"id", list.toObject().value("id")}, {"property", "rows"}}).value("value").toArray())
                 rows << row.toString();
         return rows;
+    }
+
+    double ReadNumber(const QJsonObject& target, const char* property)
+    {
+        QJsonObject request = target;
+        request.insert("cmd", "read");
+        request.insert("property", property);
+        return vyrHook.Call(request).value("value").toDouble();
+    }
+
+    QString ReadText(const QString& name, const QJsonValue& under)
+    {
+        return vyrHook.Call({{"cmd", "read"}, {"name", name}, {"under", under}, {"property", "text"}}).value("value").toString();
+    }
+
+    // The focused window's camera has a day of recordings on the cloud disk: the cloud tab lists
+    // them as tiles of the event strip, a double click on the newest plays it, and the preview
+    // comes back.
+    void PlayCloudRecording()
+    {
+        ASSERT_TRUE(Click(vyrHook, {{"class", "QYkWidget::TButton"}, {"text", "云录像"},
+                                    {"under", vyrHook.WaitForObject({{"name", "previewTabs"}}).value("id")}}));
+        const QJsonObject page = vyrHook.WaitForObject({{"name", "cloudRecordPage"}, {"visible", true}}, kDeadlineMs);
+        ASSERT_FALSE(page.isEmpty()) << Showing(vyrHook);
+        const QJsonValue under = page.value("id");
+        ASSERT_TRUE(Click(vyrHook, {{"name", "playbackModeSwitch"}, {"under", under}}));
+        // The strip is as wide as the day's two tiles once the list is in.
+        const QJsonObject strip{{"class", "TFPlaybackVideoList"}, {"under", under}};
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ReadNumber(strip, "scrollAreaWidth") == 2 * 108 - 2; }, kDeadlineMs))
+            << "strip width " << ReadNumber(strip, "scrollAreaWidth") << "; shown: " << Showing(vyrHook);
+        const QJsonObject tiles = vyrHook.WaitForObject({{"class", "TFPlaybackVideoItem"}, {"under", under}, {"visible", true}});
+        ASSERT_FALSE(tiles.isEmpty()) << Showing(vyrHook);
+        const QJsonObject video{{"class", "GLYuvWidget"}, {"under", under}};
+        const double before = ReadNumber(video, "framesShown");
+        ASSERT_TRUE(IsOk(vyrHook.Call({{"cmd", "click"}, {"id", tiles.value("id")}, {"pos", QJsonArray{53, 30}}, {"double", true}})));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ReadNumber(video, "framesShown") > before; }, kDeadlineMs))
+            << "no cloud pictures; shown: " << Showing(vyrHook);
+        // A second of the clip's 25 pictures a second.
+        const double started = ReadNumber(video, "framesShown");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ReadNumber(video, "framesShown") >= started + 25; }, kDeadlineMs));
+        Shot(vyrHook, "MainView", "cloud-recordings");
+        ASSERT_TRUE(Click(vyrHook, {{"class", "QYkWidget::TButton"}, {"text", "预览"},
+                                    {"under", vyrHook.WaitForObject({{"name", "playbackTabs"}, {"under", under}}).value("id")}}));
+        EXPECT_FALSE(vyrHook.WaitForObject({{"name", "previewPage"}, {"visible", true}}, kDeadlineMs).isEmpty()) << Showing(vyrHook);
+    }
+
+    // Pushes an alarm with a picture once the program has subscribed: it is stored unread, the
+    // message centre lists it, a click opens its picture and the store marks it read.
+    void OpenPushedAlarm()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return AccountControl("subscriptions").toInt() > 0; }, kDeadlineMs));
+        const qint64 pushedFrom = QDateTime::currentSecsSinceEpoch() * 1000;
+        ASSERT_EQ(AccountControl(QString("push?device=%1").arg(kAlarmCamera)), "pushed 1");
+        const QString readMark = QString("SELECT isCheck FROM \"%1\" WHERE deviceID = %2 AND alarmTimeIms >= %3")
+                                     .arg(MessageTable())
+                                     .arg(kAlarmCamera)
+                                     .arg(pushedFrom);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Output("sqlite3", {MessageStore(), readMark}) == "0"; }, kDeadlineMs))
+            << Output("sqlite3", {MessageStore(), "SELECT * FROM \"" + MessageTable() + "\""}).toStdString();
+        ASSERT_TRUE(Click(vyrHook, {{"name", "leftBarButton1"}}));
+        const QJsonObject messages = vyrHook.WaitForObject({{"name", "messageListPage"}, {"visible", true}}, kDeadlineMs);
+        ASSERT_FALSE(messages.isEmpty()) << Showing(vyrHook);
+        Shot(vyrHook, "MainView", "messages");
+        // The newest message is the first row.
+        ASSERT_TRUE(Click(vyrHook, {{"class", "MessageItemWidget"}, {"under", messages.value("id")}}, {{"pos", QJsonArray{60, 35}}}));
+        const QJsonObject view = vyrHook.WaitForObject({{"class", "AlarmPicShowView"}, {"topLevel", true}, {"visible", true}}, kDeadlineMs);
+        ASSERT_FALSE(view.isEmpty()) << Showing(vyrHook);
+        EXPECT_FALSE(vyrHook.WaitForObject({{"class", "FlexibleImage"}, {"under", view.value("id")}, {"visible", true}}, kDeadlineMs).isEmpty())
+            << "no alarm picture; shown: " << Showing(vyrHook);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Output("sqlite3", {MessageStore(), readMark}) == "1"; }, kDeadlineMs));
+        Shot(vyrHook, "AlarmPicShowView", "alarm-picture");
+        vyrHook.Call({{"cmd", "invoke"}, {"id", view.value("id")}, {"method", "close"}});
+        ASSERT_TRUE(Click(vyrHook, {{"name", "leftBarButton0"}}));
+    }
+
+    // My files lists the one picture and the one recording; a double click plays the recording
+    // to its end, its name shown and its pictures counted.
+    void PlayRecordingInMyFiles(const QString& recordFile, double duration)
+    {
+        const QJsonValue page = vyrHook.WaitForObject({{"name", "myFilePage"}}).value("id");
+        const auto oneTile = [&](const char* list) {
+            return QTest::qWaitFor([&] { return ReadNumber({{"class", list}, {"under", page}}, "scrollAreaHeight") == 112 - 8; }, kDeadlineMs);
+        };
+        EXPECT_TRUE(oneTile("MyPicList")) << Showing(vyrHook);
+        ASSERT_TRUE(Click(vyrHook, {{"class", "QYkWidget::TButton"}, {"text", "视频"}, {"under", page}}));
+        EXPECT_TRUE(oneTile("MyVideoList")) << Showing(vyrHook);
+        const QJsonObject tiles = vyrHook.WaitForObject(
+            {{"class", "FileListItem"}, {"visible", true}, {"under", vyrHook.WaitForObject({{"class", "MyVideoList"}}).value("id")}});
+        ASSERT_FALSE(tiles.isEmpty()) << Showing(vyrHook);
+        ASSERT_TRUE(IsOk(vyrHook.Call({{"cmd", "click"}, {"id", tiles.value("id")}, {"pos", QJsonArray{60, 40}}, {"double", true}})));
+        const QJsonObject player = vyrHook.WaitForObject({{"class", "Mp4DisplayWidget"}, {"topLevel", true}, {"visible", true}}, kDeadlineMs);
+        ASSERT_FALSE(player.isEmpty()) << Showing(vyrHook);
+        const QJsonValue under = player.value("id");
+        EXPECT_FALSE(vyrHook.WaitForObject({{"text", QFileInfo(recordFile).fileName()}, {"under", under}}).isEmpty())
+            << Showing(vyrHook);
+        const QJsonObject video{{"name", "video"}, {"under", under}};
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ReadNumber(video, "framesShown") > 0; }, kDeadlineMs));
+        // At its end the play button turns back to "play" and the position reads the length.
+        EXPECT_TRUE(vyrHook.WaitFor({{"cmd", "read"}, {"name", "playButton"}, {"under", under}, {"property", "checked"}},
+                                    [](const QJsonObject& r) { return r.value("value").toBool(); }, int(duration * 1000) + kDeadlineMs));
+        const QString total = ReadText("totalText", under);
+        EXPECT_EQ(ReadText("currentText", under), total);
+        const int seconds = total.section(':', 0, 0).toInt() * 60 + total.section(':', 1).toInt();
+        EXPECT_NEAR(seconds, duration, 1.0) << total.toStdString();
+        Shot(vyrHook, "Mp4DisplayWidget", "my-files-player");
+        // The cameras send 10 pictures a second; a busy machine may skip some on screen.
+        const double played = ReadNumber(video, "framesShown");
+        EXPECT_GE(played, duration * 10 / 2) << "of " << duration << " s";
+        vyrHook.Call({{"cmd", "invoke"}, {"id", under}, {"method", "close"}});
     }
 
     const QString kShots = QStringLiteral(VYR_JOURNEY_SHOTS);
@@ -367,10 +504,21 @@ TEST_F(JourneyTest, LogInWatchRecordFindAndLeave)
     EXPECT_EQ(picture.size(), kSdSize);
     EXPECT_TRUE(Near(picture.pixelColor(picture.rect().center()), kPicture, 16));
 
+    // The recorded camera's cloud recordings, then an alarm pushed to the message centre.
+    PlayCloudRecording();
+    if (HasFatalFailure())
+        return;
+    OpenPushedAlarm();
+    if (HasFatalFailure())
+        return;
+
     // My files: the picture and the recording are listed.
     ASSERT_TRUE(Click(vyrHook, {{"name", "leftBarButton2"}}));
     ASSERT_FALSE(vyrHook.WaitForObject({{"name", "myFilePage"}}).isEmpty());
     Shot(vyrHook, "MainView", "my-files");
+    PlayRecordingInMyFiles(recordFile, duration);
+    if (HasFatalFailure())
+        return;
 
     // Settings: English, through the login program, and back.
     for (const auto& [language, loginText] : {std::pair{"English", "Log in"}, std::pair{"中文 (简体)", "登录"}}) {

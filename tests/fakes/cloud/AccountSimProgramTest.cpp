@@ -241,11 +241,12 @@ TEST_F(AccountSimProgramTest, AccountRepliesPointAtTheCloudServices)
 
 TEST_F(AccountSimProgramTest, CloudDiskListsTodaysFilesAndServesThemAsMp4)
 {
+    // The day as the programs name it in their list requests.
     char today[16];
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    std::strftime(today, sizeof today, "%Y%m%d", &local);
+    std::strftime(today, sizeof today, "%Y-%m-%d", &local);
 
     Json::Value dates(Json::objectValue);
     dates["type"] = 2, dates["page"] = 1, dates["pageSize"] = 50, dates["device_id"] = kDevice, dates["channel"] = 0;

@@ -177,9 +177,13 @@ std::vector<std::string> SimulatedCloud::RoleLines() const
 void SimulatedCloud::SeedDisk(int32_t deviceId, int firstFileId, const LiveMedia& media, const std::string& mp4)
 {
     const std::tm today = LocalTime(std::time(nullptr));
+    // The lists give and take the day as "yyyy-MM-dd", as the programs ask for it; a file
+    // record and a download name it by the number yyyymmdd.
     char dateText[16];
-    std::strftime(dateText, sizeof dateText, "%Y%m%d", &today);
-    const int32_t date = std::atoi(dateText);
+    std::strftime(dateText, sizeof dateText, "%Y-%m-%d", &today);
+    char dateNumber[16];
+    std::strftime(dateNumber, sizeof dateNumber, "%Y%m%d", &today);
+    const int32_t date = std::atoi(dateNumber);
     m_disk->AddDevice(deviceId);
     m_disk->AddDate(deviceId, dateText);
     // Two files of this morning, ten minutes apart.
@@ -194,7 +198,7 @@ void SimulatedCloud::SeedDisk(int32_t deviceId, int firstFileId, const LiveMedia
         const int32_t time = at.tm_hour * 10000 + at.tm_min * 100;
         const int32_t randNum = 4000 + fileId;
         char name[64];
-        std::snprintf(name, sizeof name, "%d_%s%06d.mp4", deviceId, dateText, time);
+        std::snprintf(name, sizeof name, "%d_%s%06d.mp4", deviceId, dateNumber, time);
         Json::Value entry(Json::objectValue);
         entry["id"] = fileId;
         entry["user_id"] = m_user.id;

@@ -38,6 +38,12 @@ constexpr int kCameras[] = {2300001, 2300002, 2300003, 2300004};
 constexpr int kFisheye = 2300002;
 // The third camera has alarms in the cloud.
 constexpr int kAlarmCamera = 2300003;
+// The first camera turns and flips, and its memory card holds one recording at this hour.
+constexpr int kPtzCard = 2300001;
+constexpr int kCardHour = 10;
+// The simulator's live-stream requests: pan and tilt, and flip.
+constexpr int kPtzCommand = 3104;
+constexpr int kFlipCommand = 3105;
 // Every camera streams one known colour; the windows must show it.
 const QColor kPicture(0x20, 0x80, 0xc0);
 constexpr int kRecordSeconds = 15;
@@ -64,6 +70,16 @@ QString Output(const QString& program, const QStringList& args)
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
+// The simulator's flags of a camera.
+QString CameraFlags(int camera)
+{
+    if (camera == kFisheye)
+        return ":fisheye";
+    if (camera == kPtzCard)
+        return QString(":ptz:card=%1").arg(kCardHour);
+    return {};
+}
+
 class JourneyTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -79,6 +95,8 @@ protected:
         folder.SetVariable("VYR_AUTOMATION", HookDir());
         // The agreement's web view refuses its sandbox as root.
         folder.SetVariable("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        // The simulated memory card keeps the hours of the UTC day.
+        folder.SetVariable("TZ", "UTC");
     }
 
     void TearDown() override
@@ -119,7 +137,7 @@ protected:
                                "--hd-file", media + "/hd.h264", "--sd-size", "320x180", "--sd-file", media + "/sd.h264"};
         for (int id : kCameras) {
             accountArgs << "--device" << QString("alice:%1:admin:pw").arg(id);
-            cameraArgs << "--device" << QString("%1:admin:pw%2").arg(id).arg(id == kFisheye ? ":fisheye" : "");
+            cameraArgs << "--device" << QString("%1:admin:pw%2").arg(id).arg(CameraFlags(id));
         }
         // Every camera keeps a day of recordings on the cloud disk; one has alarms.
         for (int id : kCameras)
@@ -373,6 +391,179 @@ protected:
         vyrHook.Call({{"cmd", "invoke"}, {"id", under}, {"method", "close"}});
     }
 
+    // The grid window that shows the camera; undefined when none does.
+    QJsonValue WindowOf(const QJsonArray& windows, int camera)
+    {
+        for (const QJsonValue& window : windows) {
+            const QJsonValue id = window.toObject().value("id");
+            const QJsonObject name = vyrHook.Call({{"cmd", "read"}, {"name", "nameLabel"}, {"under", id}, {"property", "text"}});
+            if (name.value("value").toString() == QString("ID:%1").arg(camera))
+                return id;
+        }
+        return QJsonValue::Undefined;
+    }
+
+    // How many pictures the selected widget has shown.
+    double FramesShown(const QJsonObject& selector)
+    {
+        QJsonObject request = selector;
+        request.insert("cmd", "read");
+        request.insert("property", "framesShown");
+        return vyrHook.Call(request).value("value").toDouble();
+    }
+
+    // True once the selected widget has shown more pictures than it had at the call.
+    bool FramesKeepComing(const QJsonObject& selector, int more = 5)
+    {
+        const double seen = FramesShown(selector);
+        return QTest::qWaitFor([&] { return FramesShown(selector) > seen + more; }, kDeadlineMs);
+    }
+
+    // Waits until the simulator prints that the camera received the live-stream request;
+    // the request's two values, empty when it did not come within the deadline.
+    QStringList WaitForControl(int camera, int command)
+    {
+        const QString head = QString("control %1 %2 ").arg(camera).arg(command);
+        QStringList values;
+        const bool came = QTest::qWaitFor(
+            [&] {
+                while (cameras.canReadLine()) {
+                    const QString line = QString::fromUtf8(cameras.readLine()).trimmed();
+                    if (line.startsWith("control "))
+                        cameraControls << line;
+                }
+                for (const QString& line : cameraControls)
+                    if (line.startsWith(head)) {
+                        values = line.mid(head.size()).split(' ');
+                        return true;
+                    }
+                return false;
+            },
+            kDeadlineMs);
+        return came ? values : QStringList();
+    }
+
+    // Turns the pan-tilt camera to the left and flips its picture from its window.
+    void TurnAndFlip(const QJsonArray& windows)
+    {
+        const QJsonValue window = WindowOf(windows, kPtzCard);
+        ASSERT_FALSE(window.isUndefined()) << Showing(vyrHook);
+        FocusWindow(window);
+        ASSERT_TRUE(Click(vyrHook, {{"name", "ptzBox"}}));
+        EXPECT_TRUE(vyrHook.Call({{"cmd", "read"}, {"name", "ptzBox"}, {"property", "checked"}}).value("value").toBool());
+        // The arrows show while the pointer is over the window; the user presses the left one,
+        // which the camera receives as direction 2 at speed 1.
+        ASSERT_TRUE(IsOk(vyrHook.Call({{"cmd", "click"}, {"name", "arrow_left"}, {"under", window}})));
+        EXPECT_EQ(WaitForControl(kPtzCard, kPtzCommand), QStringList({"2", "1"}));
+        ASSERT_TRUE(Click(vyrHook, {{"name", "flipButton"}}));
+        EXPECT_EQ(WaitForControl(kPtzCard, kFlipCommand), QStringList({"0", "0"}));
+        // The camera keeps streaming to its window.
+        EXPECT_TRUE(FramesKeepComing({{"id", window}}));
+        Shot(vyrHook, "MainView", "ptz-flip");
+    }
+
+    // Shows the fisheye window dewarped; its pictures keep coming.
+    void DewarpFisheye(const QJsonArray& windows)
+    {
+        const QJsonValue window = WindowOf(windows, kFisheye);
+        ASSERT_FALSE(window.isUndefined()) << Showing(vyrHook);
+        FocusWindow(window);
+        ASSERT_TRUE(Click(vyrHook, {{"name", "displayModeButton"}}));
+        // A ceiling camera offers the dewarped square first.
+        const QJsonObject modes = vyrHook.WaitForObject({{"name", "displayModesFixed"}, {"visible", true}}, kDeadlineMs);
+        ASSERT_FALSE(modes.isEmpty()) << Showing(vyrHook);
+        ASSERT_TRUE(Click(vyrHook, {{"class", "QYkWidget::CheckBox"}, {"under", modes.value("id")}}));
+        const QJsonObject video{{"name", "video"}, {"under", window}};
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return vyrHook.Call({{"cmd", "read"}, {"name", "video"}, {"under", window}, {"property", "dewarping"}})
+                    .value("value")
+                    .toBool();
+            },
+            kDeadlineMs));
+        EXPECT_TRUE(FramesKeepComing(video));
+        Shot(vyrHook, "MainView", "fisheye-dewarped");
+    }
+
+    // Plays the memory card's recording of the chosen hour from the time line, then downloads
+    // it into the record folder.
+    void PlayAndDownloadCardHour(const QJsonArray& windows)
+    {
+        ASSERT_TRUE(Click(vyrHook, {{"name", "leftBarButton0"}}));
+        const QJsonValue window = WindowOf(windows, kPtzCard);
+        ASSERT_FALSE(window.isUndefined()) << Showing(vyrHook);
+        FocusWindow(window);
+        const QJsonObject tabs = vyrHook.WaitForObject({{"name", "previewTabs"}, {"visible", true}});
+        ASSERT_TRUE(Click(vyrHook, {{"class", "QAbstractButton"}, {"text", "卡回放"}, {"under", tabs.value("id")}}));
+        // The cloud page has a player of the same make: every lookup stays on this page.
+        const QJsonObject page = vyrHook.WaitForObject({{"name", "cardPlaybackPage"}, {"visible", true}});
+        ASSERT_FALSE(page.isEmpty()) << Showing(vyrHook);
+        const auto enabled = [&](const char* name) {
+            return vyrHook.WaitFor({{"cmd", "read"}, {"name", name}, {"under", page.value("id")}, {"property", "enabled"}},
+                                   [](const QJsonObject& r) { return r.value("value").toBool(); }, kDeadlineMs);
+        };
+        // The day's search ends with the play button enabled.
+        ASSERT_TRUE(enabled("playbackPlayButton")) << Showing(vyrHook);
+        const QJsonObject axis = vyrHook.WaitForObject({{"class", "TimeLine"}, {"under", page.value("id")}});
+        ASSERT_FALSE(axis.isEmpty()) << Showing(vyrHook);
+        // A double click on the day's axis plays from the time under the pointer: the hour's start.
+        const int x = axis.value("w").toInt() * kCardHour / 24;
+        ASSERT_TRUE(IsOk(vyrHook.Call({{"cmd", "click"}, {"id", axis.value("id")}, {"pos", QJsonArray{x, 20}}, {"double", true}})));
+        const QJsonObject video{{"name", "playbackVideo"}, {"under", page.value("id")}};
+        EXPECT_TRUE(QTest::qWaitFor([&] { return FramesShown(video) > 10; }, kDeadlineMs)) << Showing(vyrHook);
+        const QString hour = QDateTime::currentDateTimeUtc().date().toString("yyyy/MM/dd")
+            + QString(" %1:00:0").arg(kCardHour, 2, 10, QChar('0'));
+        // The time line's marker follows the picture's time, which is also written over the
+        // picture for devices that ask for it (this one does not: the label stays hidden).
+        const QJsonObject stamp =
+            vyrHook.Call({{"cmd", "find"}, {"name", "playbackDateTime"}, {"under", page.value("id")}}).value("objects").toArray().at(0).toObject();
+        ASSERT_FALSE(stamp.isEmpty());
+        QString shown;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                shown = vyrHook.Call({{"cmd", "read"}, {"class", "QYkWidget::Text"}, {"under", stamp.value("id")}, {"property", "text"}})
+                            .value("value")
+                            .toString();
+                return shown.startsWith(hour);
+            },
+            kDeadlineMs))
+            << shown.toStdString();
+        const int marker = vyrHook.Call({{"cmd", "read"}, {"id", axis.value("id")}, {"property", "curClickX"}}).value("value").toInt();
+        EXPECT_GE(marker, x);
+        EXPECT_LE(marker, x + 1);
+        Shot(vyrHook, "MainView", "card-playback");
+
+        // The recordings as tiles: the first and only one played, then downloaded.
+        const QStringList before = QDir(RecordDir()).entryList({"*.mp4"}, QDir::Files);
+        ASSERT_TRUE(Click(vyrHook, {{"name", "playbackModeSwitch"}, {"under", page.value("id")}}));
+        const QJsonObject tiles = vyrHook.WaitForObject({{"class", "TFPlaybackVideoItem"}, {"under", page.value("id")}, {"visible", true}});
+        ASSERT_FALSE(tiles.isEmpty()) << Showing(vyrHook);
+        const double played = FramesShown(video);
+        ASSERT_TRUE(IsOk(vyrHook.Call({{"cmd", "click"}, {"id", tiles.value("id")}, {"pos", QJsonArray{50, 30}}, {"double", true}})));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return FramesShown(video) > played + 10; }, kDeadlineMs)) << Showing(vyrHook);
+        ASSERT_TRUE(enabled("playbackDownloadButton")) << Showing(vyrHook);
+        ASSERT_TRUE(Click(vyrHook, {{"name", "playbackDownloadButton"}, {"under", page.value("id")}}));
+        Shot(vyrHook, "MainView", "card-download");
+        // A download appears in the record folder once complete.
+        QString downloaded;
+        QJsonObject probe;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (const QString& name : QDir(RecordDir()).entryList({"*.mp4"}, QDir::Files))
+                    if (!before.contains(name)) {
+                        downloaded = RecordDir() + "/" + name;
+                        probe = MediaTool::Ffprobe({"-show_format", "-show_streams", downloaded});
+                        return probe.value("format").toObject().value("duration").toString().toDouble() > 0;
+                    }
+                return false;
+            },
+            kDeadlineMs))
+            << downloaded.toStdString();
+        EXPECT_EQ(probe.value("streams").toArray().at(0).toObject().value("codec_name").toString(), "h264");
+        // The card holds 10 s.
+        EXPECT_NEAR(probe.value("format").toObject().value("duration").toString().toDouble(), 10.0, 1.0);
+    }
+
     const QString kShots = QStringLiteral(VYR_JOURNEY_SHOTS);
     ProgramFolder folder;
     QProcess account;
@@ -383,6 +574,7 @@ protected:
     FakePeerLines cameraLines;
     AutomationClient loginHook;
     AutomationClient vyrHook;
+    QStringList cameraControls;
 };
 
 TEST_F(JourneyTest, LogInWatchRecordFindAndLeave)
@@ -449,7 +641,11 @@ TEST_F(JourneyTest, LogInWatchRecordFindAndLeave)
     }
     Shot(vyrHook, "MainView", "preview-grid");
 
-    // Record the focused window for 15 s, then take a picture of it.
+    // PTZ and flip on one camera, the fisheye dewarped.
+    TurnAndFlip(windows);
+    DewarpFisheye(windows);
+
+    // Record the first window for 15 s, then take a picture of it.
     FocusWindow(windows.at(0).toObject().value("id"));
     const QString recorded =
         vyrHook.Call({{"cmd", "read"}, {"name", "nameLabel"}, {"under", windows.at(0).toObject().value("id")}, {"property", "text"}})
@@ -519,6 +715,9 @@ TEST_F(JourneyTest, LogInWatchRecordFindAndLeave)
     PlayRecordingInMyFiles(recordFile, duration);
     if (HasFatalFailure())
         return;
+
+    // The memory card's recording of one hour, played on the time line and downloaded.
+    PlayAndDownloadCardHour(windows);
 
     // Settings: English, through the login program, and back.
     for (const auto& [language, loginText] : {std::pair{"English", "Log in"}, std::pair{"中文 (简体)", "登录"}}) {

@@ -132,6 +132,12 @@ std::vector<LiveStreamService::Control> LiveStreamService::controls() const
     return m_controls;
 }
 
+void LiveStreamService::setControlObserver(std::function<void(const Control&)> observer)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_controlObserver = std::move(observer);
+}
+
 long LiveStreamService::framesSent() const
 {
     return m_framesSent;
@@ -222,9 +228,11 @@ void LiveStreamService::control(Role role, const Request& request, const std::sh
     const PacketBytes& in = request.packet;
     const Control control{role, request.command, in.int32(kValue1), in.int32(kValue2)};
     std::shared_ptr<Stream> stream;
+    std::function<void(const Control&)> observer;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_controls.push_back(control);
+        observer = m_controlObserver;
         const auto it = m_streams.find(connection.get());
         if (it != m_streams.end()) {
             stream = it->second;
@@ -232,6 +240,8 @@ void LiveStreamService::control(Role role, const Request& request, const std::sh
                 m_streams.erase(it);
         }
     }
+    if (observer)
+        observer(control);
     if (!stream)
         return;
     if (control.command == kAudio) {

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -74,6 +75,9 @@ public:
     std::vector<Variant> startedVariants() const;
     // Any thread. Stop and control requests (3102..3107) in arrival order.
     std::vector<Control> controls() const;
+    // Any thread. Called on the server's thread with each stop or control request as it
+    // arrives, after it was recorded and without the lock held.
+    void setControlObserver(std::function<void(const Control&)> observer);
     // Any thread. Frames sent so far by all streams, audio included.
     long framesSent() const;
 
@@ -97,6 +101,7 @@ private:
     std::map<const Connection*, std::shared_ptr<Stream>> m_streams;
     std::vector<Variant> m_started;
     std::vector<Control> m_controls;
+    std::function<void(const Control&)> m_controlObserver;
 
     std::atomic<bool> m_frozen{false};
     std::atomic<long> m_framesSent{0};

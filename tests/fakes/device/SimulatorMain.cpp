@@ -30,7 +30,8 @@
 //                HH:00:00 of the current (UTC) day;
 //   schedule     its alarm is on with a schedule of two periods, 08:00-12:00 and
 //                14:00-18:00.
-// Every state answer is printed as "state <id> <state>".
+// Every state answer is printed as "state <id> <state>", every stop or control request of a
+// live stream (pan and tilt, flip, colour, light) as "control <id> <command> <value1> <value2>".
 //
 // The device also answers the settings requests (SettingsService) with its stored
 // defaults, and keeps what a client writes.
@@ -393,6 +394,13 @@ int main(int argc, char** argv)
             }
         }
         Fakes::DeviceSimulator& simulator = *cameras.front();
+        for (auto& camera : cameras)
+            camera->liveStream().setControlObserver(
+                [&printLock, id = camera->deviceId()](const Fakes::LiveStreamService::Control& control) {
+                    std::lock_guard<std::mutex> guard(printLock);
+                    std::cout << "control " << id << ' ' << control.command << ' ' << control.value1 << ' '
+                              << control.value2 << std::endl;
+                });
         simulator.setStateObserver([&printLock](int32_t id, int32_t state) {
             std::lock_guard<std::mutex> guard(printLock);
             std::cout << "state " << id << ' ' << state << std::endl;

@@ -22,6 +22,7 @@ class GLYuvWidget : public QOpenGLWidget, protected QOpenGLFunctions
 {
     Q_OBJECT
     Q_PROPERTY(qint64 framesShown READ FramesShown)
+    Q_PROPERTY(bool dewarping READ IsPanoHYEnabled)
 
 public:
     // Fisheye mounting as the dewarping and the circle crop tell it apart: mode 0 for a

@@ -22,6 +22,10 @@ using namespace PreviewPageTest;
 namespace {
 
 constexpr int kDrawnMs = 20000;
+// Each window's first picture makes its GL widget, whose context costs 0.3 to 1.5 s on the GUI
+// thread of the sanitizer build (the driver's large allocations, then its first shader compile);
+// 25 of them in a row can take most of a minute. Grid and page changes reuse the widgets.
+constexpr int kFirstPicturesMs = 90000;
 
 }  // namespace
 
@@ -62,7 +66,7 @@ protected:
     }
 
     // The shown page holds windows devices, and the screen shows each one's colour.
-    void ExpectScreenShowsTheirColours(int windows, const char* step)
+    void ExpectScreenShowsTheirColours(int windows, const char* step, int waitMs = kDrawnMs)
     {
         SCOPED_TRACE(step);
         const QMap<int, int> expected = ShownDevices();
@@ -79,7 +83,7 @@ protected:
                         return false;
                 return true;
             },
-            kDrawnMs);
+            waitMs);
         if (!shown)
             for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
                 ADD_FAILURE() << "window " << it.key() << " shows " << std::hex << ScreenCentre(screen, it.key())
@@ -92,7 +96,7 @@ protected:
     // than one, and a drag of window 0 onto window 1 in the grid of four.
     void CheckEveryGrid(int cameras)
     {
-        ExpectScreenShowsTheirColours(cameras, "grid of 25");
+        ExpectScreenShowsTheirColours(cameras, "grid of 25", kFirstPicturesMs);
         for (int grid : {4, 3, 2, 1}) {
             view->setCurPreviewAreaMode(grid);
             const int perPage = grid * grid;
@@ -127,13 +131,7 @@ TEST_F(LivePreviewScreen, FourCamerasShowTheirColoursOnScreenInEveryGrid)
     CheckEveryGrid(4);
 }
 
-// Off: with 25 simulated cameras in this process of the sanitizer build, several windows (a
-// different few each run) are still on their connecting page after 20 s. Each window's first
-// picture makes a GL widget, whose context costs 0.3 to 1.5 s on the GUI thread there (the
-// driver's large allocations under the address sanitizer, then its first shader compile), so 25
-// of them can outlast the wait; the grid and page changes after that reuse the widgets. Passed
-// 1 run of 2 on a loaded machine.
-TEST_F(LivePreviewScreen, DISABLED_TwentyFiveCamerasShowTheirColoursOnScreenInEveryGrid)
+TEST_F(LivePreviewScreen, TwentyFiveCamerasShowTheirColoursOnScreenInEveryGrid)
 {
     StartCameras(25);
     CheckEveryGrid(25);

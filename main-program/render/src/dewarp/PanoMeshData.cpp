@@ -53,7 +53,7 @@ constexpr qint32 kMaxGridPoints = 1 << 22;
 bool PanoMeshData::Load()
 {
     // Every video widget loads the same resource when it first draws, on the GUI thread:
-    // parsed once, a later widget (a window whose device comes back) only copies the arrays.
+    // parsed once, a later widget shares the arrays.
     static const PanoMeshData parsed = [] {
         PanoMeshData data;
         QFile file(QStringLiteral(":/PanoData/PanoDataCompress"));
@@ -68,15 +68,20 @@ bool PanoMeshData::Load()
 bool PanoMeshData::LoadCompressed(const QByteArray& compressed)
 {
     Clear();
-    m_loaded = Parse(qUncompress(compressed));
-    if (!m_loaded)
-        Clear();
-    return m_loaded;
+    auto tables = std::make_shared<Tables>();
+    if (!Parse(qUncompress(compressed), *tables))
+        return false;
+    m_rectVertices = tables->vertices[kRectMesh];
+    m_rectTexCoords = tables->texCoords[kRectMesh];
+    m_rectIndices = tables->indices[kRectMesh];
+    m_tables = std::move(tables);
+    m_loaded = true;
+    return true;
 }
 
 // The table's room is fixed: other mesh or grid numbers, or counts that are not positive,
 // are refused rather than written past the arrays.
-bool PanoMeshData::Parse(const QByteArray& data)
+bool PanoMeshData::Parse(const QByteArray& data, Tables& tables)
 {
     if (data.size() < 4)
         return false;
@@ -92,8 +97,8 @@ bool PanoMeshData::Parse(const QByteArray& data)
     for (int k = 0; k < kMeshCount; ++k) {
         if (!in.Holds(vertexCounts[k], 12))
             return false;
-        m_vertices[k].resize(size_t(vertexCounts[k]));
-        for (QVector3D& v : m_vertices[k]) {
+        tables.vertices[k].resize(size_t(vertexCounts[k]));
+        for (QVector3D& v : tables.vertices[k]) {
             float x, y, z;
             if (!in.Float(x) || !in.Float(y) || !in.Float(z))
                 return false;
@@ -103,8 +108,8 @@ bool PanoMeshData::Parse(const QByteArray& data)
     for (int k = 0; k < kMeshCount; ++k) {
         if (!in.Holds(vertexCounts[k], 8))
             return false;
-        m_texCoords[k].resize(size_t(vertexCounts[k]));
-        for (QVector2D& t : m_texCoords[k]) {
+        tables.texCoords[k].resize(size_t(vertexCounts[k]));
+        for (QVector2D& t : tables.texCoords[k]) {
             float s, u;
             if (!in.Float(s) || !in.Float(u))
                 return false;
@@ -119,8 +124,8 @@ bool PanoMeshData::Parse(const QByteArray& data)
     for (int k = 0; k < kMeshCount; ++k) {
         if (!in.Holds(indexCounts[k], 2))
             return false;
-        m_indices[k].resize(size_t(indexCounts[k]));
-        for (short& index : m_indices[k]) {
+        tables.indices[k].resize(size_t(indexCounts[k]));
+        for (short& index : tables.indices[k]) {
             qint16 value;
             if (!in.Int16(value) || quint16(value) >= quint32(vertexCounts[k]))
                 return false;
@@ -130,20 +135,20 @@ bool PanoMeshData::Parse(const QByteArray& data)
     qint32 gridCount = 0;
     if (!in.Int32(gridCount) || gridCount != kGridCount)
         return false;
-    for (int& width : m_gridWidth) {
+    for (int& width : tables.gridWidth) {
         if (!in.Int32(width) || width <= 0 || width > kMaxVertices)
             return false;
     }
-    for (int& height : m_gridHeight) {
+    for (int& height : tables.gridHeight) {
         if (!in.Int32(height) || height <= 0)
             return false;
     }
     for (int g = 0; g < kGridCount; ++g) {
-        const qint64 points = qint64(m_gridWidth[g]) * m_gridHeight[g];
+        const qint64 points = qint64(tables.gridWidth[g]) * tables.gridHeight[g];
         if (points > kMaxGridPoints || !in.Holds(points, 12))
             return false;
-        m_grids[g].resize(size_t(points));
-        for (QVector3D& p : m_grids[g]) {
+        tables.grids[g].resize(size_t(points));
+        for (QVector3D& p : tables.grids[g]) {
             float x, y, z;
             if (!in.Float(x) || !in.Float(y) || !in.Float(z))
                 return false;
@@ -155,15 +160,10 @@ bool PanoMeshData::Parse(const QByteArray& data)
 
 void PanoMeshData::Clear()
 {
-    for (int k = 0; k < kMeshCount; ++k) {
-        std::vector<QVector3D>().swap(m_vertices[k]);
-        std::vector<QVector2D>().swap(m_texCoords[k]);
-        std::vector<short>().swap(m_indices[k]);
-    }
-    for (int g = 0; g < kGridCount; ++g) {
-        std::vector<QVector3D>().swap(m_grids[g]);
-        m_gridWidth[g] = m_gridHeight[g] = 0;
-    }
+    m_tables.reset();
+    std::vector<QVector3D>().swap(m_rectVertices);
+    std::vector<QVector2D>().swap(m_rectTexCoords);
+    std::vector<short>().swap(m_rectIndices);
     m_loaded = false;
 }
 
@@ -171,8 +171,9 @@ bool PanoMeshData::GetVertices(int mesh, const QVector3D*& vertices, int& count)
 {
     if (!m_loaded)
         return false;
-    vertices = m_vertices[mesh].data();
-    count = int(m_vertices[mesh].size());
+    const std::vector<QVector3D>& array = mesh == kRectMesh ? m_rectVertices : m_tables->vertices[mesh];
+    vertices = array.data();
+    count = int(array.size());
     return true;
 }
 
@@ -180,8 +181,8 @@ bool PanoMeshData::GetTexCoords(int mesh, const QVector2D*& texCoords, int& coun
 {
     if (!m_loaded)
         return false;
-    texCoords = m_texCoords[mesh].data();
-    count = int(m_vertices[mesh].size());
+    texCoords = mesh == kRectMesh ? m_rectTexCoords.data() : m_tables->texCoords[mesh].data();
+    count = int(mesh == kRectMesh ? m_rectVertices.size() : m_tables->vertices[mesh].size());
     return true;
 }
 
@@ -189,8 +190,9 @@ bool PanoMeshData::GetIndices(int mesh, const short*& indices, int& count) const
 {
     if (!m_loaded)
         return false;
-    indices = m_indices[mesh].data();
-    count = int(m_indices[mesh].size());
+    const std::vector<short>& array = mesh == kRectMesh ? m_rectIndices : m_tables->indices[mesh];
+    indices = array.data();
+    count = int(array.size());
     return true;
 }
 
@@ -198,19 +200,19 @@ bool PanoMeshData::GetGrid(int grid, const QVector3D*& points, int& width, int& 
 {
     if (!m_loaded)
         return false;
-    points = m_grids[grid].data();
-    width = m_gridWidth[grid];
-    height = m_gridHeight[grid];
+    points = m_tables->grids[grid].data();
+    width = m_tables->gridWidth[grid];
+    height = m_tables->gridHeight[grid];
     return true;
 }
 
 bool PanoMeshData::SetRectMesh(const QVector3D (&vertices)[4], const QVector2D (&texCoords)[4],
                                const short (&indices)[6])
 {
-    if (!m_loaded || m_vertices[kRectMesh].size() != 4 || m_indices[kRectMesh].size() != 6)
+    if (!m_loaded || m_rectVertices.size() != 4 || m_rectIndices.size() != 6)
         return false;
-    std::copy(std::begin(vertices), std::end(vertices), m_vertices[kRectMesh].begin());
-    std::copy(std::begin(texCoords), std::end(texCoords), m_texCoords[kRectMesh].begin());
-    std::copy(std::begin(indices), std::end(indices), m_indices[kRectMesh].begin());
+    std::copy(std::begin(vertices), std::end(vertices), m_rectVertices.begin());
+    std::copy(std::begin(texCoords), std::end(texCoords), m_rectTexCoords.begin());
+    std::copy(std::begin(indices), std::end(indices), m_rectIndices.begin());
     return true;
 }

@@ -2,12 +2,15 @@
 // The meshes the dewarping models draw (7: positions, fisheye texture coordinates,
 // triangle indices) and the frame grids of the transits (6), loaded from the compressed
 // resource ":/PanoData/PanoDataCompress". The models point into the arrays; the table
-// owns them for its lifetime. Used on the GUI thread only.
+// keeps them alive for its lifetime. Every video widget holds a table, and the parsed
+// arrays (several MiB) are shared by all copies; only the small rectangle mesh, which each
+// rewrites, is a table's own. Used on the GUI thread only.
 #include <QByteArray>
 #include <QString>
 #include <QVector2D>
 #include <QVector3D>
 
+#include <memory>
 #include <vector>
 
 class PanoMeshData
@@ -17,7 +20,7 @@ public:
     static constexpr int kGridCount = 6;
     static constexpr int kRectMesh = 6;
 
-    // Reads, expands and parses the program's resource (parsed once per process, copied
+    // Reads, expands and parses the program's resource (parsed once per process, shared
     // here). False on a missing or damaged resource; every accessor is then false.
     bool Load();
     // The same for data in qCompress form.
@@ -35,14 +38,22 @@ public:
                      const short (&indices)[6]);
 
 private:
-    bool Parse(const QByteArray& data);
+    struct Tables {
+        std::vector<QVector3D> vertices[kMeshCount];
+        std::vector<QVector2D> texCoords[kMeshCount];
+        std::vector<short> indices[kMeshCount];
+        int gridWidth[kGridCount] = {};
+        int gridHeight[kGridCount] = {};
+        std::vector<QVector3D> grids[kGridCount];
+    };
+
+    static bool Parse(const QByteArray& data, Tables& tables);
     void Clear();
 
-    std::vector<QVector3D> m_vertices[kMeshCount];
-    std::vector<QVector2D> m_texCoords[kMeshCount];
-    std::vector<short> m_indices[kMeshCount];
-    int m_gridWidth[kGridCount] = {};
-    int m_gridHeight[kGridCount] = {};
-    std::vector<QVector3D> m_grids[kGridCount];
+    // Never changed once parsed; the rectangle mesh is read from the copies below.
+    std::shared_ptr<const Tables> m_tables;
+    std::vector<QVector3D> m_rectVertices;
+    std::vector<QVector2D> m_rectTexCoords;
+    std::vector<short> m_rectIndices;
     bool m_loaded = false;
 };

@@ -144,18 +144,25 @@ int VideoDecoder::PictureSize(int width, int height)
 
 void VideoDecoder::run()
 {
-    const DecoderHandle h264 = MakeDecoder(&CreateH264Decoder);
-    const DecoderHandle hevc = MakeDecoder(&CreateHevcDecoder);
+    // Made at the first frame of their codec: a stream uses one of the two, and each
+    // codec context holds its own tables.
+    DecoderHandle h264;
+    DecoderHandle hevc;
 
     const auto buffers = std::make_shared<PictureBuffers>();
 
     FrameData frame;
     while (NextFrame(frame)) {
         CodecDecoder* decoder = nullptr;
-        if (YK::Protocol::Device::IsH264Frame(frame.type))
+        if (YK::Protocol::Device::IsH264Frame(frame.type)) {
+            if (!h264)
+                h264 = MakeDecoder(&CreateH264Decoder);
             decoder = h264.get();
-        else if (YK::Protocol::Device::IsH265Frame(frame.type))
+        } else if (YK::Protocol::Device::IsH265Frame(frame.type)) {
+            if (!hevc)
+                hevc = MakeDecoder(&CreateHevcDecoder);
             decoder = hevc.get();
+        }
         if (!decoder)
             continue;
 

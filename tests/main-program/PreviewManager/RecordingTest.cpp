@@ -645,10 +645,11 @@ TEST(SimulatorRecording, TwentySecondsPassFfprobeAndEndWithThePanoramaBox)
     const PanoBox box = ReadPanoBox(file);
     ASSERT_TRUE(box.present);
     EXPECT_EQ(std::make_tuple(box.installMode, box.panoX, box.panoY, box.panoR), std::make_tuple(1, 160, 90, 85));
-    // The file starts at a key frame of the stream: key frames come every 400 ms from
-    // the session's first picture, itself a key frame.
+    // The file starts at a key frame of the stream, after the first picture shown. (That
+    // picture need not be the stream's first key frame: a busy receiver gets only a
+    // window's newest picture.)
     EXPECT_GE(box.time, firstPicture);
-    EXPECT_EQ((box.time - firstPicture) % 400, 0) << box.time - firstPicture;
+    EXPECT_TRUE(FirstPictureIsKey(file));
 }
 
 }  // namespace

@@ -292,7 +292,7 @@ enum class CloudPlace { DeviceList, CloudDisk, CloudRecords };
 
 struct CloudFault {
     CloudPlace place;
-    const char* kind;  // "500" or "garbage"
+    const char* kind;  // "500", "garbage" or "slow"
 };
 
 std::string CloudFaultName(const ::testing::TestParamInfo<CloudFault>& info)
@@ -320,7 +320,10 @@ TEST_P(CloudFaultsTest, SaysSoWithoutFreezingOrLosingTheStoredList)
     }
 
     const QString service = fault.place == CloudPlace::DeviceList ? "account&path=/device/list" : "disk";
-    ASSERT_EQ(AccountControl(QString("fault?service=%1&kind=%2").arg(service, fault.kind)), "armed\n");
+    const bool slow = QByteArray(fault.kind) == "slow";
+    // A slow reply comes in ten pieces over about 3 s.
+    const QString gap = slow ? "&gap=300" : "";
+    ASSERT_EQ(AccountControl(QString("fault?service=%1&kind=%2%3").arg(service, fault.kind, gap)), "armed\n");
     ASSERT_TRUE(hook.Call({{"cmd", "gaps"}, {"reset", true}})["ok"].toBool());
     QJsonObject asked;
     QString message;
@@ -343,15 +346,24 @@ TEST_P(CloudFaultsTest, SaysSoWithoutFreezingOrLosingTheStoredList)
     }
     ASSERT_TRUE(asked["ok"].toBool()) << asked["error"].toString().toStdString();
 
-    const bool shown = ShowsText(message, kDeadlineMs);
-    if (!shown)
-        Grab().save(QString("faults-cloud-%1-%2.png").arg(int(fault.place)).arg(fault.kind));
-    EXPECT_TRUE(shown) << message.toStdString();
+    if (slow) {
+        // The whole reply comes in the end, so there is nothing to say; the program must keep
+        // answering while it trickles in, which takes about 3 s from its start.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return AccountControl("spoiled") == "1\n"; }, kDeadlineMs));
+        QTest::qWait(3500);
+    } else {
+        const bool shown = ShowsText(message, kDeadlineMs);
+        if (!shown)
+            Grab().save(QString("faults-cloud-%1-%2.png").arg(int(fault.place)).arg(fault.kind));
+        EXPECT_TRUE(shown) << message.toStdString();
+    }
     // A GUI thread waiting for the answer would miss its timer by the whole request.
     const QJsonObject gaps = hook.Call({{"cmd", "gaps"}});
     EXPECT_GT(gaps["ticks"].toInt(), 0);
     EXPECT_LT(gaps["worstGapMs"].toInt(), 1000);
 
+    // The armed fault was spent on a reply, once.
+    EXPECT_EQ(AccountControl("spoiled"), "1\n");
     EXPECT_FALSE(IniDump(folder.IniPath()).isEmpty()) << "the settings file no longer parses";
     EXPECT_EQ(SavedDeviceIds(), (QSet<int>{kFirstCamera, kSecondCamera}));
     EXPECT_EQ(vyr.state(), QProcess::Running);
@@ -363,5 +375,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, CloudFaultsTest,
                                            CloudFault{CloudPlace::CloudDisk, "500"},
                                            CloudFault{CloudPlace::CloudDisk, "garbage"},
                                            CloudFault{CloudPlace::CloudRecords, "500"},
-                                           CloudFault{CloudPlace::CloudRecords, "garbage"}),
+                                           CloudFault{CloudPlace::CloudRecords, "garbage"},
+                                           CloudFault{CloudPlace::DeviceList, "slow"},
+                                           CloudFault{CloudPlace::CloudDisk, "slow"},
+                                           CloudFault{CloudPlace::CloudRecords, "slow"}),
                          CloudFaultName);

@@ -268,6 +268,8 @@ std::optional<HttpResponse> SimulatedCloud::Control(const HttpRequest& request)
         const std::string gap = query["gap"];
         return Fault(query["service"], query["kind"], query["path"], IsNumber(gap, 6) ? std::stoi(gap) : 1000);
     }
+    if (request.path == "/control/spoiled")
+        return TextReply(std::to_string(m_spoiled->load()) + "\n");
     if (request.path == "/control/subscriptions") {
         if (!m_alarm)
             return TextReply("no alarm service\n", 400);
@@ -282,10 +284,14 @@ HttpResponse SimulatedCloud::Fault(const std::string& service, const std::string
     HttpResponse probe;
     if (!Spoil(kind, gapMs, probe))
         return TextReply("unknown fault kind\n", 400);
-    HttpServer::ReplyFilter filter = [kind, path, gapMs](const HttpRequest& request, HttpResponse& response) {
+    HttpServer::ReplyFilter filter = [kind, path, gapMs, spoiled = m_spoiled](const HttpRequest& request,
+                                                                              HttpResponse& response) {
         if (request.path.rfind("/control/", 0) == 0 || (!path.empty() && request.path != path))
             return false;
-        return Spoil(kind, gapMs, response);
+        if (!Spoil(kind, gapMs, response))
+            return false;
+        ++*spoiled;
+        return true;
     };
     if (service == "account")
         m_account.AddReplyFilter(std::move(filter));

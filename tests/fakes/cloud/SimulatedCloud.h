@@ -17,6 +17,7 @@
 //        of its path P only (e.g. "/list.php"), is spoiled once: K "500" an HTTP 500
 //        error page, "garbage" cut-off JSON, "slow" the real reply in ten pieces MS
 //        (default 1000) ms apart. Control paths are never spoiled.
+//   /control/spoiled                   how many replies were spoiled so far
 #include "AccountService.h"
 #include "AlarmService.h"
 #include "FakeHttpServer.h"
@@ -79,6 +80,8 @@ private:
     std::unique_ptr<AlarmService> m_alarm;
     std::unique_ptr<UpdateService> m_update;
     uint16_t m_pushPort = 0;
+    // Replies spoiled so far; shared with the reply filters, which run on the services' threads.
+    std::shared_ptr<std::atomic<int>> m_spoiled = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace Fakes

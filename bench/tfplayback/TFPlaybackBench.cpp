@@ -7,19 +7,29 @@
 // - ours: the CPU time (user + system, getrusage RUSAGE_SELF) of this process from the
 //   first picture the page receives to the last one, so frames - 1 pictures. It covers
 //   every thread of this process: the play thread reading the stream, the worker, the
-//   decoders and the page's own thread. The simulator is a program of its own and sends
-//   the frames 20 ms apart, so the decoder keeps up and no picture is dropped; its work
-//   (and any child's) is not in RUSAGE_SELF.
+//   decoders and the page's own thread. The simulator is a program of its own; its work
+//   (and any child's) is not in RUSAGE_SELF. It sends the frames 4 ms apart, ten times
+//   the recording's rate: ffmpeg decodes the file flat out, and so does our decoder at
+//   that rate, while it is still slow enough that the queue limits drop no picture (sent
+//   unspaced, all but a tenth are dropped). Spaced at the recording's own rate the
+//   decoder sleeps between pictures and wakes to cold caches for each, which costs a
+//   tenth to a fifth more per picture than the same decoding flat out; the third
+//   argument sets the spacing to see that.
 // - ffmpeg: the CPU time of its whole run less that of a run that stops after the first
 //   picture (process start, probing and the first picture), so also frames - 1 pictures.
 //   Each is the child's own figure from wait4.
+// The machine's CPUs are not alike: one ffmpeg run on one CPU may take a quarter longer
+// than the next on another. Once the simulator runs, this process keeps to the CPU it
+// is on, and every thread it starts and every ffmpeg it runs keeps to that CPU too, so
+// both sides are measured on the same one; the simulator stays free to run anywhere.
 // The machine is shared, so one pair of runs says little: the runs of both sides are
 // interleaved, ffmpeg before the first round and after each, every round set against
 // the mean of the ffmpeg runs around it; each side's best and median are reported,
 // with the ratio of the best figures and the median of the per-round ratios. The last
 // counted round's CPU time in the window is split by thread.
 //
-//   tfplayback_bench [seconds] [rounds]   recording length, default 60; rounds, default 5
+//   tfplayback_bench [seconds] [rounds] [spacing]
+//     recording length, default 60; rounds, default 5; ms between frames, default 4
 #include "BenchSupport.h"
 #include "DeviceSimulator.h"
 #include "LiveMedia.h"
@@ -32,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -54,11 +65,16 @@ double CpuNow()
     return Bench::CpuSeconds(usage);
 }
 
-double Median(std::vector<double> values)
+// Threads started later by this thread, and children it starts, keep to that CPU too.
+int KeepToCurrentCpu()
 {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    const int cpu = sched_getcpu();
+    if (cpu < 0)
+        return -1;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    return sched_setaffinity(0, sizeof one, &one) == 0 ? cpu : -1;
 }
 
 double Best(const std::vector<double>& values)
@@ -153,6 +169,7 @@ int main(int argc, char** argv)
     Bench::HideDebugMessages();
     const int seconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 60;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const int spacing = argc > 3 ? std::max(0, std::atoi(argv[3])) : 4;
 
     QTemporaryDir folder;
     Fakes::LiveMedia::Recipe recipe;
@@ -172,12 +189,16 @@ int main(int argc, char** argv)
 
     Fakes::SimulatorProcess camera(VYR_DEVICE_SIM);
     if (!camera.Start({"--id", QString::number(kDeviceId), "--password", "bench", "--card-video", video,
-                       "--card-size", "1920x1080", "--card-pace", "20", "--lifetime",
+                       "--card-size", "1920x1080", "--card-pace", QString::number(spacing), "--lifetime",
                        QString::number(rounds * (seconds * 4 + 60) + 120)},
                       120000)) {
         std::fprintf(stderr, "the simulator did not start\n");
         return 2;
     }
+    const int cpu = KeepToCurrentCpu();
+    if (cpu < 0)
+        std::printf("cannot keep to one CPU; the figures will scatter more\n");
+
     YK::Protocol::Device::LoginInfo login;
     login.id = kDeviceId;
     login.ip = "127.0.0.1";
@@ -211,8 +232,9 @@ int main(int argc, char** argv)
     }
     const TFCard::VideoInfo info = found.front();
 
-    std::printf("%d rounds of ffmpeg -threads 1 and TFPlaybackSystem (older dialogue), %ld pictures each\n", rounds,
-                frames - 1);
+    std::printf("%d rounds of ffmpeg -threads 1 and TFPlaybackSystem (older dialogue, frames sent %d ms apart), %ld "
+                "pictures each, on CPU %d\n",
+                rounds, spacing, frames - 1, cpu);
     // ffmpeg runs before the first round and after every round; each round is set
     // against the mean of the ffmpeg runs on either side, which cancels a steady drift in
     // the machine's load.
@@ -257,11 +279,11 @@ int main(int argc, char** argv)
     PrintThreads(counted);
 
     const double bestRatio = Best(ours) / Best(reference);
-    const double medianRatio = Median(ratios);
+    const double medianRatio = Bench::Median(ratios);
     std::printf("  ffmpeg -threads 1   best %7.3f ms  median %7.3f ms per picture\n", Best(reference) * 1000,
-                Median(reference) * 1000);
+                Bench::Median(reference) * 1000);
     std::printf("  TFPlaybackSystem    best %7.3f ms  median %7.3f ms per picture\n", Best(ours) * 1000,
-                Median(ours) * 1000);
+                Bench::Median(ours) * 1000);
     std::printf("  ratio of the best %.3f, median ratio %.3f (target at most %.1f) %s\n", bestRatio, medianRatio,
                 kTarget, medianRatio <= kTarget ? "ok" : "ABOVE TARGET");
     std::fflush(stdout);

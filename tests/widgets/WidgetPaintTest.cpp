@@ -4,11 +4,14 @@
 #include "widgets/CenterWidget.h"
 #include "widgets/Image.h"
 #include "widgets/Line.h"
+#include "widgets/OffscreenPainter.h"
 #include "widgets/VBLayout.h"
 #include "widgets/Widget.h"
 #include "widgets/Window.h"
 
 #include <QPainter>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -211,4 +214,53 @@ TEST(ImagePaint, UnreadableFileLeavesOnlyTheBackground)
     image.SetBackgroundColor("#123456");
     image.SetImage("/nonexistent/picture.png");
     EXPECT_EQ(WidgetTest::ColorBounds(Render(image), QColor("#123456"), 0), QRect(0, 0, 30, 20));
+}
+
+namespace {
+
+// Fills itself with its colour; a new colour shows only where it is next repainted.
+class Swatch : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QColor colour = Qt::red;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        OffscreenPainter offscreen(this);
+        offscreen->fillRect(rect(), colour);
+    }
+};
+
+}  // namespace
+
+// A partial repaint paints its own part of a widget that sits inside another, in place: on the
+// X server's screen and through render() with a source region.
+TEST(WidgetPaint, APartialRepaintLandsInPlace)
+{
+    QWidget top;
+    top.setAttribute(Qt::WA_NoSystemBackground);
+    top.resize(200, 150);
+    Swatch swatch(&top);
+    swatch.setGeometry(30, 20, 120, 90);
+    top.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+    ASSERT_TRUE(WidgetTest::WaitFor([&] {
+        return WidgetTest::Near(top.screen()->grabWindow(top.winId()).toImage().pixelColor(35, 25), Qt::red);
+    }));
+
+    swatch.colour = Qt::blue;
+    swatch.repaint(QRect(10, 10, 20, 20));
+    const QImage shown = top.screen()->grabWindow(top.winId()).toImage();
+    EXPECT_TRUE(WidgetTest::Near(shown.pixelColor(30 + 15, 20 + 15), Qt::blue)) << "inside the repainted part";
+    for (const QPoint outside : {QPoint(30 + 5, 20 + 5), QPoint(30 + 35, 20 + 15), QPoint(30 + 15, 20 + 35)})
+        EXPECT_TRUE(WidgetTest::Near(shown.pixelColor(outside), Qt::red)) << outside.x() << "," << outside.y();
+
+    // render() puts the source region's corner at the target offset.
+    QImage rendered(top.size(), QImage::Format_ARGB32_Premultiplied);
+    rendered.fill(Qt::transparent);
+    top.render(&rendered, QPoint(), QRegion(30 + 50, 20 + 40, 10, 10));
+    EXPECT_EQ(WidgetTest::ColorBounds(rendered, Qt::blue), QRect(0, 0, 10, 10));
+    EXPECT_EQ(rendered.pixelColor(15, 5).alpha(), 0) << "outside the source region";
 }

@@ -3,13 +3,15 @@
 #include <QColor>
 #include <QPainter>
 #include <QPixmap>
+#include <QRect>
 
 class QWidget;
 
 namespace QYkWidget {
 
-// How every toolkit widget paints: into an off-screen pixmap of the widget's size, which is copied
-// onto the widget in one step when this goes out of scope. Use it inside paintEvent only.
+// How every toolkit widget paints: into an off-screen pixmap of the part of the widget that the
+// paint event covers, which is copied onto the widget in one step when this goes out of scope.
+// The painter works in the widget's coordinates. Use it inside paintEvent only.
 class OffscreenPainter
 {
 public:
@@ -26,6 +28,7 @@ public:
 
 private:
     QWidget* m_widget;
+    QRect m_exposed;
     QPixmap m_pixmap;
     QPainter m_painter;
 };

@@ -253,7 +253,9 @@ void MainView::OnGotVideoFrame(int areaIndex, int devID, FrameData& frameData)
     }
     if (m_ptzDevices.contains(devID))
         window->OpenPtz();
-    update();
+    // No repaint of the main window here: the video widget schedules its own, and each hint
+    // repaints itself when it changes. Repainting the whole page for every picture of every
+    // window redrew every widget on it and sent the whole window's image to the compositor.
 }
 
 // ---- failure buttons and credentials ----

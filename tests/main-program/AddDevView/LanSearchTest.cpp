@@ -282,7 +282,9 @@ TEST_F(LanSearchTest, DestroyingTheWorkerMidSearchReturnsAfterTheSearchThread)
     probe.Send("destroy 0");
     const int destroyed = probe.WaitForEvent("destroyed", kDeadlineMs);
     ASSERT_GE(destroyed, 0);
-    EXPECT_EQ(probe.lines()[destroyed]["threads"].toInt(), threadsBefore) << "the search thread has ended";
+    // A thread of the first search may still have been winding down when counted, so the
+    // count may fall; a search thread still running would raise it.
+    EXPECT_LE(probe.lines()[destroyed]["threads"].toInt(), threadsBefore) << "the search thread has ended";
 
     probe.Send("threads");
     ASSERT_GE(probe.WaitForEvent("threads", kDeadlineMs, destroyed), 0);

@@ -570,6 +570,10 @@ void DownloadSystem::CancelDownload(int downloadId)
     QMutexLocker locker(&m_lock);
     m_cancelledIds.insert(downloadId, true);
     if (TFCard::VideoPlayHelper* player = m_tfPlayers.value(downloadId)) {
+        // Its end is reported and only the release is due: a cancel now would report the
+        // finished download deleted.
+        if (m_ended)
+            return;
         m_stopMark = true;
         if (!*player)
             return;

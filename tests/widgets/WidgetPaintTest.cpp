@@ -242,8 +242,6 @@ TEST(WidgetPaint, APartialRepaintLandsInPlace)
     QWidget top;
     top.setAttribute(Qt::WA_NoSystemBackground);
     top.resize(200, 150);
-    // The screen is read back: a place the windows of tests running beside this one do not cover.
-    top.move(1710, 700);
     Swatch swatch(&top);
     swatch.setGeometry(30, 20, 120, 90);
     top.show();

@@ -36,9 +36,7 @@ protected:
     void SetUp() override
     {
         host.resize(200, 160);
-        // The screen is read back: a corner of the 1920x1080 screen that the windows of the
-        // tests running beside this one (most at the top left, or centred) do not cover.
-        host.move(1710, 910);
+        host.move(300, 200);
         cell = new LayoutWidget(&host);
         cell->setGeometry(20, 30, 100, 80);
         host.show();

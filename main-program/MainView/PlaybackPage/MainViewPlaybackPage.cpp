@@ -34,7 +34,6 @@
 #include <QDebug>
 #include <QStackedLayout>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -130,14 +129,8 @@ void MainView::InitPlaybackPage()
             OnCloudTabShown(true);
     });
     connect(this, &QYkWidget::Window::sigResize, this, &MainView::OnPlaybackResize);
-    connect(this, &QYkWidget::Window::sigMaximized, this, [this] {
-        OnPlaybackResize();
-        // The page has its new size once the layouts ran.
-        QTimer::singleShot(0, this, [this] {
-            if (m_card)
-                PlaybackPanels::Recentre(m_card->downloadToast);
-        });
-    });
+    // The page's toasts re-centre themselves as the page grows.
+    connect(this, &QYkWidget::Window::sigMaximized, this, &MainView::OnPlaybackResize);
 }
 
 void MainView::ConnectCardPlayback()

@@ -7,7 +7,38 @@
 #include "widgets/VBLayout.h"
 #include "widgets/VSItem.h"
 
+#include <QEvent>
+
 namespace PlaybackPanels {
+
+namespace {
+
+void Recentre(AddDevHint* toast)
+{
+    const QWidget* page = toast->parentWidget();
+    toast->move(page->rect().center() - toast->rect().center());
+}
+
+// Keeps a toast in the middle of its page whenever the page changes size. A page grows some
+// time after the window does (the window's own resize may come back from the X server later),
+// so re-centring once on a maximise could use the old size.
+class KeepCentred final : public QObject {
+public:
+    explicit KeepCentred(AddDevHint* toast) : QObject(toast), m_toast(toast) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && watched == m_toast->parentWidget())
+            Recentre(m_toast);
+        return false;
+    }
+
+private:
+    AddDevHint* m_toast;
+};
+
+}  // namespace
 
 QWidget* Panel(const QString& background, const QString& borderWidths)
 {
@@ -51,6 +82,8 @@ AddDevHint* Toast(const QString& icon, const QString& text, QWidget* parent)
     toast->SetHint(icon, text);
     toast->SetDuration(2000);
     toast->hide();
+    if (parent)
+        parent->installEventFilter(new KeepCentred(toast));
     return toast;
 }
 
@@ -60,12 +93,6 @@ void ShowCentred(AddDevHint* toast, const QString& text)
     Recentre(toast);
     toast->raise();
     toast->ShowHint();
-}
-
-void Recentre(AddDevHint* toast)
-{
-    const QWidget* page = toast->parentWidget();
-    toast->move(page->rect().center() - toast->rect().center());
 }
 
 }  // namespace PlaybackPanels

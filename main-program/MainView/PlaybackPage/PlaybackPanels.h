@@ -25,11 +25,10 @@ struct ColumnItem {
 void CentreColumn(QWidget* panel, std::initializer_list<ColumnItem> items);
 // A still picture of its own size.
 QWidget* Picture(const QString& image, QWidget* parent);
-// A hidden toast with the icon, shown for 2000 ms each time.
+// A hidden toast with the icon, shown for 2000 ms each time; it stays centred in its parent
+// as the parent changes size.
 AddDevHint* Toast(const QString& icon, const QString& text, QWidget* parent);
 // Shows the toast with text, centred in its parent.
 void ShowCentred(AddDevHint* toast, const QString& text);
-// Centres the toast in its parent again, after the parent changed size.
-void Recentre(AddDevHint* toast);
 
 }  // namespace PlaybackPanels

@@ -6,7 +6,7 @@
 //   surface  one QOpenGLWidget drawing every picture, with the labels over it;
 //   window   one plain QOpenGLWindow drawing every picture (how the preview-page
 //            benchmark's reference draws).
-// It shows the part of the preview page's CPU that comes from composing widgets rather than
+// It shows the part of the preview page's CPU and memory that comes from composing widgets rather than
 // from the pictures: a QOpenGLWidget draws into a texture that Qt then composes, with the
 // window's other widgets, into the whole window on every update.
 //
@@ -138,7 +138,8 @@ int RunWay(const Options& options)
     wall.start();
     Bench::RunEventLoop(options.seconds * 1000);
     const double cpu = (Bench::ProcessCpuSeconds(0) - before) / (wall.elapsed() / 1000.0);
-    std::printf("  %-8s %.3f CPU-s/s\n", qPrintable(options.way), cpu);
+    std::printf("  %-8s %.3f CPU-s/s, %.0f MiB resident\n", qPrintable(options.way), cpu,
+                Bench::ProcessFootprint().residentMiB);
     std::fflush(stdout);
     return 0;
 }

@@ -48,12 +48,18 @@ std::vector<QByteArray> MakePictures()
     return pictures;
 }
 
+// Made once for all grids of the process, so that each grid adds only its textures.
+const std::vector<QByteArray>& Pictures()
+{
+    static const std::vector<QByteArray> pictures = MakePictures();
+    return pictures;
+}
+
 }  // namespace
 
 bool GridCells::Init(int cells)
 {
     initializeOpenGLFunctions();
-    m_pictures = MakePictures();
     if (!m_program.addShaderFromSourceCode(QOpenGLShader::Vertex, kVertex)
         || !m_program.addShaderFromSourceCode(QOpenGLShader::Fragment, kFragment) || !m_program.link()) {
         std::fprintf(stderr, "shader: %s\n", qPrintable(m_program.log()));
@@ -91,7 +97,7 @@ void GridCells::Draw(int width, int height, int first, int count)
     for (int k = 0; k < count; ++k) {
         const int cell = first + k;
         const auto* data =
-            reinterpret_cast<const uchar*>(m_pictures[std::size_t((m_tick + cell) % kPictures)].constData());
+            reinterpret_cast<const uchar*>(Pictures()[std::size_t((m_tick + cell) % kPictures)].constData());
         const uchar* planes[3] = {data, data + luma, data + luma * 5 / 4};
         for (int i = 0; i < 3; ++i) {
             const int w = i == 0 ? kPictureWidth : kPictureWidth / 2;

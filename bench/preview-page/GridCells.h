@@ -3,7 +3,6 @@
 // uploaded as three luminance textures and converted to RGB in a fragment shader, drawn
 // into the cells of a near-square grid filling the current framebuffer. The pictures are
 // moving bars, a different phase per picture, so no two draws upload the same bytes.
-#include <QByteArray>
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 #include <QOpenGLWindow>
@@ -22,7 +21,6 @@ public:
 
 private:
     int m_tick = 0;
-    std::vector<QByteArray> m_pictures;
     std::vector<GLuint> m_textures;
     QOpenGLShaderProgram m_program;
 };

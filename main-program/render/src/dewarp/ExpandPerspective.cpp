@@ -5,12 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-ExpandPerspective::ExpandPerspective()
-{
-    m_outline = new QVector2D[kOutlineCapacity];
-    m_planePoints = new QVector3D[kOutlineCapacity];
-    m_planeLengths = new float[kOutlineCapacity];
-}
+ExpandPerspective::ExpandPerspective() = default;
 
 ExpandPerspective::~ExpandPerspective()
 {
@@ -49,10 +44,17 @@ void ExpandPerspective::BuildPlanePoints()
 
 void ExpandPerspective::AfterUpdate()
 {
-    if (m_mode != 0 || !m_trackOutline || !m_selected || !m_outline || !m_planePoints || !m_planeLengths)
+    if (m_mode != 0 || !m_trackOutline || !m_selected)
         return;
     if (m_viewWidth <= 0 || m_viewHeight <= 0 || m_viewWidth + m_viewHeight + 10 > kOutlineCapacity)
         return;
+    // Every video widget holds some twenty of these regions and few ever track an outline:
+    // the outline's buffers (about 100 KiB) are made on first use.
+    if (!m_outline) {
+        m_outline = new QVector2D[kOutlineCapacity];
+        m_planePoints = new QVector3D[kOutlineCapacity];
+        m_planeLengths = new float[kOutlineCapacity];
+    }
     const bool rebuilt = m_viewWidth != m_lastViewWidth || m_viewHeight != m_lastViewHeight;
     if (rebuilt)
         BuildPlanePoints();

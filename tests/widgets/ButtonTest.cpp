@@ -5,12 +5,14 @@
 #include "widgets/CheckBox.h"
 #include "widgets/IButton.h"
 #include "widgets/ITButton.h"
+#include "widgets/ImageFrames.h"
 #include "widgets/TButton.h"
 
 #include <QAbstractAnimation>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -168,6 +170,28 @@ TEST(IButton, GeneratedResourceStripsAndUnreadableFiles)
     EXPECT_EQ(box.size(), QSize(18, 18));
     IButton missing("/nonexistent/strip.png");
     EXPECT_EQ(missing.size(), QSize(0, 0));
+}
+
+// Built-in strips are cut once and shared by every button; files on disk are read afresh,
+// so a changed file shows its new picture in the next button.
+TEST(ImageFrames, BuiltInStripsAreSharedAndFilesReadAfresh)
+{
+    const ImageFrames first = ImageFrames::FromFile(":/UI/top_btn_close.png");
+    const ImageFrames second = ImageFrames::FromFile(":/UI/top_btn_close.png");
+    ASSERT_FALSE(first.frames[0].isNull());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(first.frames[i].cacheKey(), second.frames[i].cacheKey()) << i;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("strip.png");
+    QPixmap red(8, 2);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(path));
+    EXPECT_EQ(ImageFrames::FromFile(path).frames[0].toImage().pixelColor(0, 0), QColor(Qt::red));
+    QPixmap blue(8, 2);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(path));
+    EXPECT_EQ(ImageFrames::FromFile(path).frames[0].toImage().pixelColor(0, 0), QColor(Qt::blue));
 }
 
 TEST(IButton, HintComesOnceAfterRestingOnAnEnabledButton)

@@ -27,14 +27,14 @@ IButton::IButton(const QString& image, QWidget* parent) : IButton(parent)
 IButton::IButton(const QStringList& images, QWidget* parent) : IButton(parent)
 {
     for (const QString& path : images)
-        AddPixmap(FramePainter::Load(path));
+        m_images.append(ImageFrames::FromFile(path));
     if (!m_images.isEmpty())
         SetImageIndex(0);
 }
 
 void IButton::AddImage(const QString& path)
 {
-    AddPixmap(FramePainter::Load(path));
+    m_images.append(ImageFrames::FromFile(path));
     if (m_images.size() == 1)
         SetImageIndex(0);
 }

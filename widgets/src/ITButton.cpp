@@ -42,7 +42,7 @@ const ButtonColors& ITButton::PresetColors()
 void ITButton::AddImages(const QStringList& paths)
 {
     for (const QString& path : paths)
-        AddPixmap(FramePainter::Load(path));
+        m_images.append(ImageFrames::FromFile(path));
     if (!m_images.isEmpty())
         SetImageIndex(0);
 }

@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QSize>
+#include <QString>
 
 #include <array>
 
@@ -13,6 +14,11 @@ struct ImageFrames
 {
     // Frame width is the strip width / 4; columns beyond four frames are dropped.
     static ImageFrames FromStrip(const QPixmap& strip);
+    // The strip in an image file; a file that cannot be read gives null frames. Built-in
+    // images (":/...") are cut once per program and their frames shared by every button:
+    // a grid of preview windows has hundreds of buttons made from the same few strips.
+    // GUI thread only.
+    static ImageFrames FromFile(const QString& path);
 
     QSize Size() const { return QSize(width, height); }
 

@@ -34,6 +34,8 @@ QVector<int> MergedWindow::Cells(int gridSize) const
     return cells;
 }
 
+// The name saved layouts already use for a cell's side in the settings file; a new name
+// would leave every saved layout unreadable.
 const QString MergedWindow::kSideKey = QStringLiteral("spec");
 
 QVariantMap MergedWindow::ToVariant() const

@@ -217,7 +217,6 @@ void DownloadSystem::BeginFrameDownload(int downloadId, qint64 byteTotal)
     m_byteTotal = byteTotal;
     m_bytesSoFar = 0;
     m_ended = false;
-    m_receiveFailed = false;
     m_lastFrameAt = Clock::now();
     m_writers.insert(downloadId, new MP4Writter(m_filePath.toUtf8().constData(), 0, 0, 0, MP4Writter::VideoH264,
                                                MP4Writter::AudioAac));
@@ -366,7 +365,6 @@ void DownloadSystem::OnTFFrame(int downloadId, bool isOled, TFCard::VideoPlayHel
             state == TFCard::VideoPlayHelper::Frame || state == TFCard::VideoPlayHelper::FirstFrameAfterJump;
         if (frameState && frame.type != -1) {
             m_lastFrameAt = Clock::now();
-            m_receiveFailed = false;
             MP4Writter* writer = m_writers.value(downloadId);
             if (!writer)
                 return;
@@ -395,12 +393,17 @@ void DownloadSystem::OnTFFrame(int downloadId, bool isOled, TFCard::VideoPlayHel
                 outcome.current = m_msSoFar;
                 outcome.total = m_msTotal;
             }
-        } else if (state == TFCard::VideoPlayHelper::ReceiveFailed) {
-            m_receiveFailed = true;
         } else if (state == TFCard::VideoPlayHelper::Ended) {
-            // The relay route of the newer dialogue ends a broken stream this way.
-            outcome.ending = EndPlayerDownload(downloadId, m_receiveFailed ? Ending::Failed : Ending::Completed);
+            outcome.ending = EndPlayerDownload(downloadId, Ending::Completed);
             outcome.total = isOled ? m_byteTotal : m_msTotal;
+        } else if (state < 0 && !m_stopMark) {
+            // After a failed run the player starts the recording over, into the same file and
+            // for ever when the stream breaks every time: a download is one run, and a broken
+            // run fails it. The worker, woken by the ending, stops the player. (A cancel's stop
+            // breaks the stream too: the cancel ends that download itself, once it has joined
+            // the player.)
+            qWarning() << "download" << downloadId << "player state" << state;
+            outcome.ending = EndPlayerDownload(downloadId, Ending::Failed);
         }
     }
     Publish(downloadId, outcome);

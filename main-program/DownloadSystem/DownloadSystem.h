@@ -135,7 +135,6 @@ private:
     int m_currentId = 0;        // the running download's id
     QString m_filePath;         // the running download's target
     bool m_ended = true;        // the running player-based download has ended
-    bool m_receiveFailed = false;  // a receive failure came, and no frame since
     Clock::time_point m_lastFrameAt;
     bool m_firstVideo = true;
     bool m_firstAudio = true;

@@ -4,6 +4,7 @@
 #include "CloudStorageMetaType.h"
 #include "LoginInfoMetaType.h"
 #include "RecordFile.h"
+#include "StallWatch.h"
 #include "TFPlaybackSystem.h"
 
 #include "account/Account.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace TFCard = YK::Protocol::Device::TFCard;
@@ -149,6 +151,11 @@ DownloadSystem::~DownloadSystem()
     qDeleteAll(m_writers);
 }
 
+void DownloadSystem::SetStallTime(std::chrono::milliseconds stallTime)
+{
+    m_stallMs = stallTime.count();
+}
+
 bool DownloadSystem::BeginDownload(int downloadId, const QString& filePath)
 {
     {
@@ -260,14 +267,16 @@ void DownloadSystem::ApplyLateCancel(int downloadId)
 
 void DownloadSystem::WaitForPlayerEnd(int downloadId)
 {
-    while (!m_running.WaitLowered(kPollTime) && !m_closing) {
+    const std::chrono::milliseconds stallTime = StallTime();
+    const std::chrono::milliseconds pollTime = std::min<std::chrono::milliseconds>(kPollTime, stallTime);
+    while (!m_running.WaitLowered(pollTime) && !m_closing) {
         bool stalled;
         {
             QMutexLocker locker(&m_lock);
-            stalled = Clock::now() - m_lastFrameAt >= kStallTime;
+            stalled = Clock::now() - m_lastFrameAt >= stallTime;
         }
         if (stalled) {
-            qWarning() << "download" << downloadId << "got no frame for" << kStallTime.count() << "ms";
+            qWarning() << "download" << downloadId << "got no frame for" << stallTime.count() << "ms";
             GiveUpStalled(downloadId);
             break;
         }
@@ -495,8 +504,13 @@ void DownloadSystem::StartCloudDiskDownload(QString token, int UserId, int downl
     }
 
     auto* downloader = new CloudDisk::DownloadHelper(info, accessToken, UserId, host);
-    downloader->SetCallback([this, downloadId](char* data, unsigned int length, unsigned int current,
-                                               unsigned int total) {
+    // A server that stops sending holds the queue until curl's own cap, half an hour: the
+    // memory-card stall rule ends it instead. The stop only flags the transfer.
+    const std::chrono::milliseconds stallTime = StallTime();
+    auto watch = std::make_unique<StallWatch>(stallTime, [downloader] { downloader->Stop(); });
+    downloader->SetCallback([this, downloadId, feed = watch.get()](char* data, unsigned int length,
+                                                                  unsigned int current, unsigned int total) {
+        feed->Feed();
         OnCloudDiskData(downloadId, data, length, current, total);
     });
     {
@@ -509,6 +523,11 @@ void DownloadSystem::StartCloudDiskDownload(QString token, int UserId, int downl
         m_diskDownloaders.insert(downloadId, downloader);
     }
     const int result = downloader->Start();
+    // A stall seen after Start returned came too late to matter.
+    const bool stalled = watch->Stalled();
+    watch.reset();
+    if (stalled)
+        qWarning() << "download" << downloadId << "got no bytes for" << stallTime.count() << "ms";
     bool stopped;
     bool complete;
     {
@@ -518,7 +537,7 @@ void DownloadSystem::StartCloudDiskDownload(QString token, int UserId, int downl
         m_diskFile = nullptr;
         stopped = m_stopMark && !m_diskWriteFailed;
         m_stopMark = false;
-        complete = result == CloudDisk::DownloadHelper::kDownloadSuccess && !m_diskWriteFailed &&
+        complete = result == CloudDisk::DownloadHelper::kDownloadSuccess && !m_diskWriteFailed && !stalled &&
                    m_bytesSoFar >= static_cast<qint64>(info.sizeBytes);
     }
     delete downloader;

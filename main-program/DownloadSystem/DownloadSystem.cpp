@@ -158,6 +158,9 @@ void DownloadSystem::SetStallTime(std::chrono::milliseconds stallTime)
 
 bool DownloadSystem::BeginDownload(int downloadId, const QString& filePath)
 {
+    // Starts still queued when the worker is torn down would write files nobody collects.
+    if (m_closing)
+        return false;
     {
         QMutexLocker locker(&m_lock);
         if (!m_cancelledIds.remove(downloadId)) {

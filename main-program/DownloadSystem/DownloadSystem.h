@@ -125,7 +125,7 @@ private:
     QThread m_thread;
     DownloadRunFlag m_running;  // raised while a memory-card or cloud-storage download runs
     StopNewTFDownload* m_stopObject;
-    std::atomic<bool> m_closing{false};  // the destructor runs: waits end at once
+    std::atomic<bool> m_closing{false};  // the destructor runs: waits end at once, nothing starts
     std::atomic<qint64> m_stallMs{kStallTime.count()};
 
     // Guards every field below. Never held across a player's Stop (its final state comes

@@ -162,6 +162,17 @@ bool DownloadBook::OwnsFinalFile(const Job& job)
     return file.exists() && file.size() == job.movedSize && file.lastModified() == job.movedTime;
 }
 
+void DownloadBook::DropUnfinished()
+{
+    for (Job& job : m_jobs) {
+        if (!job.running)
+            continue;
+        job.running = false;
+        RemoveNow(job.tempPath);
+        job.tempPath.clear();
+    }
+}
+
 void DownloadBook::OnGivenUp(int id)
 {
     const auto it = m_jobs.find(id);

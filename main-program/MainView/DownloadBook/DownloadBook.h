@@ -55,6 +55,10 @@ public:
     std::optional<Job> StartCard(int protocolVersion, const QDate& day,
                                  const YK::Protocol::Device::TFCard::VideoInfoList& list, int row);
 
+    // GUI thread. Removes at once the temporary files of the jobs still waiting or running;
+    // their worker must have let go of them (it is gone). The downloads window keeps its rows.
+    void DropUnfinished();
+
     // GUI thread. The job under the id, or nullptr.
     const Job* Find(int id) const;
     const QString& DataFolder() const { return m_dataFolder; }

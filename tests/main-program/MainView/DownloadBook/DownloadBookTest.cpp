@@ -256,6 +256,23 @@ TEST_F(DownloadBookTest, RemovalWithFileSparesAFileThatTookTheNameLater)
     EXPECT_FALSE(QFileInfo::exists(later.finalPath));
 }
 
+TEST_F(DownloadBookTest, UnfinishedJobsLoseTheirTemporaryFilesAtOnce)
+{
+    const DownloadBook::Job done = Start(QStringLiteral("done"));
+    WriteFile(done.tempPath, "frames");
+    m_book->OnCompleted(done.id);
+    const DownloadBook::Job running = Start(QStringLiteral("running"));
+    WriteFile(running.tempPath, "part");
+    const DownloadBook::Job waiting = Start(QStringLiteral("waiting"));
+    QSignalSpy removals(m_book.get(), &DownloadBook::sigDelFile);
+    m_book->DropUnfinished();
+    EXPECT_FALSE(QFileInfo::exists(running.tempPath));
+    EXPECT_FALSE(QFileInfo::exists(waiting.tempPath));
+    EXPECT_EQ(ReadFile(done.finalPath), "frames");
+    EXPECT_TRUE(removals.isEmpty()) << "the file worker may be gone";
+    EXPECT_TRUE(m_cancelled.isEmpty());
+}
+
 }  // namespace
 
 #include "DownloadBookTest.moc"

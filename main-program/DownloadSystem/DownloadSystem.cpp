@@ -4,6 +4,7 @@
 #include "CloudStorageMetaType.h"
 #include "LoginInfoMetaType.h"
 #include "RecordFile.h"
+#include "StallWatch.h"
 #include "TFPlaybackSystem.h"
 
 #include "account/Account.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace TFCard = YK::Protocol::Device::TFCard;
@@ -149,8 +151,16 @@ DownloadSystem::~DownloadSystem()
     qDeleteAll(m_writers);
 }
 
+void DownloadSystem::SetStallTime(std::chrono::milliseconds stallTime)
+{
+    m_stallMs = stallTime.count();
+}
+
 bool DownloadSystem::BeginDownload(int downloadId, const QString& filePath)
 {
+    // Starts still queued when the worker is torn down would write files nobody collects.
+    if (m_closing)
+        return false;
     {
         QMutexLocker locker(&m_lock);
         if (!m_cancelledIds.remove(downloadId)) {
@@ -217,7 +227,6 @@ void DownloadSystem::BeginFrameDownload(int downloadId, qint64 byteTotal)
     m_byteTotal = byteTotal;
     m_bytesSoFar = 0;
     m_ended = false;
-    m_receiveFailed = false;
     m_lastFrameAt = Clock::now();
     m_writers.insert(downloadId, new MP4Writter(m_filePath.toUtf8().constData(), 0, 0, 0, MP4Writter::VideoH264,
                                                MP4Writter::AudioAac));
@@ -261,14 +270,16 @@ void DownloadSystem::ApplyLateCancel(int downloadId)
 
 void DownloadSystem::WaitForPlayerEnd(int downloadId)
 {
-    while (!m_running.WaitLowered(kPollTime) && !m_closing) {
+    const std::chrono::milliseconds stallTime = StallTime();
+    const std::chrono::milliseconds pollTime = std::min<std::chrono::milliseconds>(kPollTime, stallTime);
+    while (!m_running.WaitLowered(pollTime) && !m_closing) {
         bool stalled;
         {
             QMutexLocker locker(&m_lock);
-            stalled = Clock::now() - m_lastFrameAt >= kStallTime;
+            stalled = Clock::now() - m_lastFrameAt >= stallTime;
         }
         if (stalled) {
-            qWarning() << "download" << downloadId << "got no frame for" << kStallTime.count() << "ms";
+            qWarning() << "download" << downloadId << "got no frame for" << stallTime.count() << "ms";
             GiveUpStalled(downloadId);
             break;
         }
@@ -366,7 +377,6 @@ void DownloadSystem::OnTFFrame(int downloadId, bool isOled, TFCard::VideoPlayHel
             state == TFCard::VideoPlayHelper::Frame || state == TFCard::VideoPlayHelper::FirstFrameAfterJump;
         if (frameState && frame.type != -1) {
             m_lastFrameAt = Clock::now();
-            m_receiveFailed = false;
             MP4Writter* writer = m_writers.value(downloadId);
             if (!writer)
                 return;
@@ -395,12 +405,17 @@ void DownloadSystem::OnTFFrame(int downloadId, bool isOled, TFCard::VideoPlayHel
                 outcome.current = m_msSoFar;
                 outcome.total = m_msTotal;
             }
-        } else if (state == TFCard::VideoPlayHelper::ReceiveFailed) {
-            m_receiveFailed = true;
         } else if (state == TFCard::VideoPlayHelper::Ended) {
-            // The relay route of the newer dialogue ends a broken stream this way.
-            outcome.ending = EndPlayerDownload(downloadId, m_receiveFailed ? Ending::Failed : Ending::Completed);
+            outcome.ending = EndPlayerDownload(downloadId, Ending::Completed);
             outcome.total = isOled ? m_byteTotal : m_msTotal;
+        } else if (state < 0 && !m_stopMark) {
+            // After a failed run the player starts the recording over, into the same file and
+            // for ever when the stream breaks every time: a download is one run, and a broken
+            // run fails it. The worker, woken by the ending, stops the player. (A cancel's stop
+            // breaks the stream too: the cancel ends that download itself, once it has joined
+            // the player.)
+            qWarning() << "download" << downloadId << "player state" << state;
+            outcome.ending = EndPlayerDownload(downloadId, Ending::Failed);
         }
     }
     Publish(downloadId, outcome);
@@ -492,8 +507,13 @@ void DownloadSystem::StartCloudDiskDownload(QString token, int UserId, int downl
     }
 
     auto* downloader = new CloudDisk::DownloadHelper(info, accessToken, UserId, host);
-    downloader->SetCallback([this, downloadId](char* data, unsigned int length, unsigned int current,
-                                               unsigned int total) {
+    // A server that stops sending holds the queue until curl's own cap, half an hour: the
+    // memory-card stall rule ends it instead. The stop only flags the transfer.
+    const std::chrono::milliseconds stallTime = StallTime();
+    auto watch = std::make_unique<StallWatch>(stallTime, [downloader] { downloader->Stop(); });
+    downloader->SetCallback([this, downloadId, feed = watch.get()](char* data, unsigned int length,
+                                                                  unsigned int current, unsigned int total) {
+        feed->Feed();
         OnCloudDiskData(downloadId, data, length, current, total);
     });
     {
@@ -506,6 +526,11 @@ void DownloadSystem::StartCloudDiskDownload(QString token, int UserId, int downl
         m_diskDownloaders.insert(downloadId, downloader);
     }
     const int result = downloader->Start();
+    // A stall seen after Start returned came too late to matter.
+    const bool stalled = watch->Stalled();
+    watch.reset();
+    if (stalled)
+        qWarning() << "download" << downloadId << "got no bytes for" << stallTime.count() << "ms";
     bool stopped;
     bool complete;
     {
@@ -515,7 +540,7 @@ void DownloadSystem::StartCloudDiskDownload(QString token, int UserId, int downl
         m_diskFile = nullptr;
         stopped = m_stopMark && !m_diskWriteFailed;
         m_stopMark = false;
-        complete = result == CloudDisk::DownloadHelper::kDownloadSuccess && !m_diskWriteFailed &&
+        complete = result == CloudDisk::DownloadHelper::kDownloadSuccess && !m_diskWriteFailed && !stalled &&
                    m_bytesSoFar >= static_cast<qint64>(info.sizeBytes);
     }
     delete downloader;

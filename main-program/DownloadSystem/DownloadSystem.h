@@ -37,7 +37,7 @@ class DownloadSystem : public QObject
     Q_OBJECT
 
 public:
-    // A player that delivers no frame for this long has failed.
+    // A download that receives nothing for this long has failed.
     static constexpr std::chrono::milliseconds kStallTime{16000};
 
     // Any thread. Starts the worker thread and the stop thread and moves onto the first.
@@ -47,6 +47,9 @@ public:
 
     // GUI thread. Cancels a waiting or running download.
     void CancelDownload(int downloadId);
+    // Any thread; taken by the downloads that start afterwards. kStallTime unless set
+    // (tests shorten it).
+    void SetStallTime(std::chrono::milliseconds stallTime);
 
 public slots:
     // Worker thread; returns when the download has ended. isOled: the recording is of the
@@ -84,6 +87,8 @@ private:
     void WaitForPlayerEnd(int downloadId);
     // Worker thread. Ends a stalled download as failed; nothing when it ended meanwhile.
     void GiveUpStalled(int downloadId);
+    // Any thread.
+    std::chrono::milliseconds StallTime() const { return std::chrono::milliseconds(m_stallMs.load()); }
     // Memory-card player thread.
     void OnTFFrame(int downloadId, bool isOled, YK::Protocol::Device::TFCard::VideoPlayHelper::PlayState state,
                    const YK::Protocol::Device::FrameData& frame);
@@ -120,7 +125,8 @@ private:
     QThread m_thread;
     DownloadRunFlag m_running;  // raised while a memory-card or cloud-storage download runs
     StopNewTFDownload* m_stopObject;
-    std::atomic<bool> m_closing{false};  // the destructor runs: waits end at once
+    std::atomic<bool> m_closing{false};  // the destructor runs: waits end at once, nothing starts
+    std::atomic<qint64> m_stallMs{kStallTime.count()};
 
     // Guards every field below. Never held across a player's Stop (its final state comes
     // back into the frame handlers) nor across an emit; a downloader's Stop only flags.
@@ -135,7 +141,6 @@ private:
     int m_currentId = 0;        // the running download's id
     QString m_filePath;         // the running download's target
     bool m_ended = true;        // the running player-based download has ended
-    bool m_receiveFailed = false;  // a receive failure came, and no frame since
     Clock::time_point m_lastFrameAt;
     bool m_firstVideo = true;
     bool m_firstAudio = true;

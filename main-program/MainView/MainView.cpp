@@ -107,6 +107,7 @@ MainView::~MainView()
     if (m_sharedWord)
         m_sharedWord->Write(1);
     ReleaseWorkers();
+    EndDownloads();
     delete m_trayMenu;
 }
 

@@ -547,6 +547,9 @@ private:
     // unfinished downloads.
     void ShowDownloadView();
     void ClearDownloads();
+    // The program ends: the download worker stops, and downloads still waiting or running
+    // take their temporary files with them (nothing would ever finish them).
+    void EndDownloads();
     void SetDownloadCount(int count);
     // A press, move or release inside the preview grid's drag zone, in grid coordinates.
     void OnPreviewGridMouse(QEvent::Type type, const QPoint& pos);

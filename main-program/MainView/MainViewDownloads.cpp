@@ -1,8 +1,10 @@
 // The main window's side of the download manager: opening it, cancelling every download on
-// close. Its count of unfinished downloads reaches the left bar's badge through
-// SetDownloadCount.
+// close, ending them with the program. Its count of unfinished downloads reaches the left
+// bar's badge through SetDownloadCount.
 #include "MainView.h"
 
+#include "DownloadBook.h"
+#include "DownloadSystem.h"
 #include "DownloadView.h"
 
 void MainView::ShowDownloadView()
@@ -19,4 +21,14 @@ void MainView::ShowDownloadView()
 void MainView::ClearDownloads()
 {
     m_downloadView->ClearAll();
+}
+
+void MainView::EndDownloads()
+{
+    if (!m_downloadBook)
+        return;
+    // The worker lets go of the files first: a transfer still running would write them again.
+    m_downloadBook->SetCancelFunction({});
+    m_downloadSystem.reset();
+    m_downloadBook->DropUnfinished();
 }

@@ -92,6 +92,7 @@ void MainView::HandOverToLogin(HandOverKind kind)
     m_settings->sync();
     // The workers end here, so recordings are written out before the process goes.
     ReleaseWorkers();
+    EndDownloads();
     if (m_sharedWord) {
         const auto word = m_sharedWord->Read();
         if (word && (withAccount || *word != 0))

@@ -28,7 +28,17 @@ PushThread::~PushThread()
 void PushThread::AddToList(YK::Protocol::Device::Alarm::Msg msg)
 {
     QMutexLocker locker(&m_lock);
+    // A burst shows at two pop-ups a second at best: the oldest waiting ones are dropped
+    // rather than shown minutes late.
+    while (m_queue.size() >= kMaxQueued)
+        m_queue.removeFirst();
     m_queue << std::move(msg);
+}
+
+int PushThread::Queued()
+{
+    QMutexLocker locker(&m_lock);
+    return m_queue.size();
 }
 
 void PushThread::ShowOver(int num)

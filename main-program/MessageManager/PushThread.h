@@ -22,14 +22,19 @@ public:
 
     static constexpr int kPlaces = 3;
     static constexpr int kPaceMs = 500;
+    // Alarms kept waiting for a pop-up, the newest; older ones are in the message list already.
+    static constexpr int kMaxQueued = 100;
 
     // GUI thread. Starts the loop at once.
     PushThread();
     // GUI thread. Ends the loop at its next pause and waits for it.
     ~PushThread() override;
 
-    // GUI thread. Queues an alarm for the next free place.
+    // GUI thread. Queues an alarm for the next free place; the oldest waiting one makes room
+    // when kMaxQueued wait.
     void AddToList(YK::Protocol::Device::Alarm::Msg msg);
+    // Any thread. Alarms waiting for a place.
+    int Queued();
     // GUI thread. The pop-up of place num went away.
     void ShowOver(int num);
 

@@ -140,7 +140,9 @@ SqlSystem::SqlSystem(int userId, QObject* parent)
 
 SqlSystem::~SqlSystem()
 {
-    m_thread.quit();
+    // Stored alarms may still wait in the queue, and nothing else holds them: the thread ends
+    // behind them. A plain quit may end the loop between two batches of queued calls.
+    QMetaObject::invokeMethod(this, [this] { m_thread.quit(); }, Qt::QueuedConnection);
     m_thread.wait();
 }
 

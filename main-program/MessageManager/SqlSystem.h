@@ -38,8 +38,8 @@ public:
     // null; the file, the account's table and its indexes are made first thing on that
     // thread. userId is 0 without an account.
     explicit SqlSystem(int userId, QObject* parent = nullptr);
-    // GUI thread. Ends the worker thread after the slot in progress; the connection closes
-    // and goes with it.
+    // GUI thread. Ends the worker thread once the calls queued before it have run; the
+    // connection closes and goes with it.
     ~SqlSystem() override;
 
 public slots:

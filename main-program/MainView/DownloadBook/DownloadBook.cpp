@@ -29,6 +29,13 @@ bool MoveFile(const QString& from, const QString& to)
         qDebug() << "download: moved file left its temporary copy" << from;
     return true;
 }
+
+// Removes a file on this thread; nothing when there is none.
+void RemoveNow(const QString& path)
+{
+    if (!path.isEmpty() && QFileInfo::exists(path) && !QFile::remove(path))
+        qDebug() << "download: cannot remove" << path;
+}
 }  // namespace
 
 DownloadBook::DownloadBook(QString dataFolder, QObject* parent)
@@ -122,6 +129,10 @@ void DownloadBook::OnCompleted(int id)
     it->running = false;
     if (MoveIntoPlace(*it)) {
         it->tempPath.clear();
+        const QFileInfo moved(it->finalPath);
+        it->moved = true;
+        it->movedSize = moved.size();
+        it->movedTime = moved.lastModified();
         return;
     }
     qDebug() << "download: cannot move" << it->tempPath << "to" << it->finalPath;
@@ -141,6 +152,25 @@ void DownloadBook::DropTempFile(Job& job)
     if (!job.tempPath.isEmpty() && QFileInfo::exists(job.tempPath))
         emit sigDelFile(job.tempPath);
     job.tempPath.clear();
+}
+
+bool DownloadBook::OwnsFinalFile(const Job& job)
+{
+    if (!job.moved || job.finalPath.isEmpty())
+        return false;
+    const QFileInfo file(job.finalPath);
+    return file.exists() && file.size() == job.movedSize && file.lastModified() == job.movedTime;
+}
+
+void DownloadBook::DropUnfinished()
+{
+    for (Job& job : m_jobs) {
+        if (!job.running)
+            continue;
+        job.running = false;
+        RemoveNow(job.tempPath);
+        job.tempPath.clear();
+    }
 }
 
 void DownloadBook::OnGivenUp(int id)
@@ -175,10 +205,9 @@ void DownloadBook::Remove(int id, bool withFile)
     // The worker lets go of the file before it is removed under it.
     if (it->running && m_cancel)
         m_cancel(id);
-    for (const QString& path : {it->tempPath, it->finalPath}) {
-        if (!path.isEmpty() && QFileInfo::exists(path) && !QFile::remove(path))
-            qDebug() << "download: cannot remove" << path;
-    }
+    RemoveNow(it->tempPath);
+    if (OwnsFinalFile(*it))
+        RemoveNow(it->finalPath);
     m_jobs.erase(it);
 }
 

@@ -7,6 +7,7 @@
 #include "tfcard/VideoInfo.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -29,6 +30,11 @@ public:
         QString tempPath;   // empty once moved or removed
         QString finalPath;  // empty once removed
         bool running = true;
+        // The file at finalPath is this job's only when its move happened and the file is still
+        // the one moved: a later download may take the name once this one is gone.
+        bool moved = false;
+        qint64 movedSize = 0;
+        QDateTime movedTime;
     };
 
     // GUI thread. dataFolder ends with "/"; it is made when missing.
@@ -48,6 +54,10 @@ public:
     // have shrunk since the row was chosen).
     std::optional<Job> StartCard(int protocolVersion, const QDate& day,
                                  const YK::Protocol::Device::TFCard::VideoInfoList& list, int row);
+
+    // GUI thread. Removes at once the temporary files of the jobs still waiting or running;
+    // their worker must have let go of them (it is gone). The downloads window keeps its rows.
+    void DropUnfinished();
 
     // GUI thread. The job under the id, or nullptr.
     const Job* Find(int id) const;
@@ -84,6 +94,8 @@ private:
     // Free "<base>.mp4" or "<base>(n).mp4" in both folders, as the file name.
     QString FreeName(const QString& base, const QString& recordFolder) const;
     void DropTempFile(Job& job);
+    // The file at the job's final path is the one its move put there.
+    static bool OwnsFinalFile(const Job& job);
 
     QString m_dataFolder;
     std::function<void(int)> m_cancel;

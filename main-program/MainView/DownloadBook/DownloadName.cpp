@@ -18,7 +18,12 @@ QString PlainBase(const QString& name)
         if (c.category() == QChar::Other_Control || forbidden.contains(c))
             c = QLatin1Char('_');
     }
-    return base.trimmed().left(kMaxBaseLength).trimmed();
+    base = base.trimmed();
+    // Live recordings are named after the device id, and loop recording deletes the oldest of
+    // them: a download named like one (a camera's own cloud file name) would go with them.
+    if (!base.isEmpty() && base.at(0).isDigit())
+        base.prepend(QLatin1String(kNotRecordingPrefix));
+    return base.left(kMaxBaseLength).trimmed();
 }
 
 QString TimeText(const QDate& day, const YK::Protocol::Device::TFCard::VideoInfo& info)

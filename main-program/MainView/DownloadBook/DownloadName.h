@@ -11,9 +11,13 @@ namespace DownloadName {
 // Longest base name kept, in characters.
 constexpr int kMaxBaseLength = 100;
 
+// Put before a name that begins with a digit: only live recordings begin with one.
+constexpr const char* kNotRecordingPrefix = "Rec";
+
 // Any thread. A plain file name from an outside name: directory parts dropped, cut at the
-// first ".", "/ \ : * ? \" < > |" and control characters turned into "_", trimmed, at most
-// kMaxBaseLength characters. Empty when nothing is left.
+// first ".", "/ \ : * ? \" < > |" and control characters turned into "_", trimmed,
+// kNotRecordingPrefix before a leading digit, at most kMaxBaseLength characters. Empty when
+// nothing is left.
 QString PlainBase(const QString& name);
 
 // Any thread. The 14 digits of the day and the recording's start: yyyyMMddhhmmss.

@@ -98,9 +98,10 @@ void MainView::OnAlarmArrive(YK::Protocol::Device::Alarm::Msg msg)
         return;
     if (msg.alarmId == m_lastAlarmId)
         return;
-    if (m_notMessagesFlag)
-        StoreAlarm(msg);
-    else
+    // Stored before anything can hold it up: a pop-up waits seconds for its place, and a burst,
+    // a log-out or a crash would lose every alarm still waiting.
+    StoreAlarm(msg);
+    if (!m_notMessagesFlag)
         m_pushThread->AddToList(msg);
     if (m_unreadBadge->isHidden() && !IsMessagePageShown() && !m_fullScreen) {
         m_unreadBadge->Clear();
@@ -117,12 +118,11 @@ void MainView::OnShowPushMessage(int num, YK::Protocol::Device::Alarm::Msg msg)
 {
     if (num < 1 || num > m_pushWidgets.size())
         return;
+    // The alarm was stored when it arrived; the pop-up only shows it.
     if (m_notMessagesFlag) {
-        StoreAlarm(msg);
         m_pushThread->ShowOver(num);
         return;
     }
-    StoreAlarm(msg);
     if (m_hintMusicFlag && m_alarmSound && m_alarmSound->IsFinished())
         m_alarmSound->Play();
     QString device;

@@ -208,6 +208,13 @@ void MemoryCardService::setControls(const CardControls& controls)
     m_controls = controls;
 }
 
+void MemoryCardService::breakDone()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_controls.breakOnce)
+        m_controls.breakAtFrame = -1;
+}
+
 CardControls MemoryCardService::controls() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -550,6 +557,7 @@ void MemoryCardService::sendNewerBatch(NewerStream& stream, const std::shared_pt
             connection->send(std::move(out));
             connection->close();
             stream.ended = true;
+            breakDone();
             return;
         }
     }
@@ -659,6 +667,7 @@ void MemoryCardService::sendOlderWindow(OlderStream& stream, const std::shared_p
                 connection->send(std::move(bytes));
             connection->close();
             stream.ended = true;
+            breakDone();
             return;
         }
     }

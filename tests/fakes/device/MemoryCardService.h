@@ -100,6 +100,7 @@ struct CardControls {
     // Playback.
     bool refuseOpen = false;               // newer: result 1001; older: reply command 253
     int breakAtFrame = -1;                 // the connection closes after this frame (from 0)
+    bool breakOnce = false;                //   in the first stream that reaches it; later ones run whole
     int badLengthAtFrame = -1;             // newer: this frame's header announces badLength
     int32_t badLength = -1;
     int badChunkAtFrame = -1;              // older: this frame has a chunk that breaks the rules
@@ -170,6 +171,8 @@ private:
     void sendRelayWaits(Role role, const std::shared_ptr<Connection>& connection, std::size_t size) const;
     void sendNewerBatch(NewerStream& stream, const std::shared_ptr<Connection>& connection);
     void sendOlderWindow(OlderStream& stream, const std::shared_ptr<Connection>& connection);
+    // A stream broke at breakAtFrame: a break asked for once is over.
+    void breakDone();
     // Sends the packets one after the other, every interval, on a thread of their own.
     void sendSpaced(const std::shared_ptr<Connection>& connection, std::vector<std::vector<uint8_t>> packets,
                     std::chrono::milliseconds interval);

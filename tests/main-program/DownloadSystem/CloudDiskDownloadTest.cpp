@@ -6,6 +6,7 @@
 #include "MediaTool.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -124,6 +125,36 @@ TEST_F(CloudDiskDownloadTest, BrokenOrShortTransfersFailAndLeaveNoFile)
         EXPECT_FALSE(QFile::exists(path));
         ++id;
     }
+}
+
+TEST_F(CloudDiskDownloadTest, StalledTransferFailsAndTheNextOneRuns)
+{
+    // The server sends a first piece and then nothing, for longer than the test runs.
+    constexpr auto kStall = std::chrono::milliseconds(1500);
+    system->SetStallTime(kStall);
+    Fakes::CloudDiskService::Download silent;
+    silent.bytes = RandomBytes(300 * kKiB, 6);
+    silent.pieces = {20 * kKiB};
+    silent.pieceGapMs = 10 * 60 * 1000;
+    const CloudDisk::VideoInfo stalled = Serve(150000, "300 K", silent);
+    Fakes::CloudDiskService::Download quick;
+    quick.bytes = RandomBytes(20 * kKiB, 7);
+    const CloudDisk::VideoInfo next = Serve(160000, "20 K", quick);
+    const QString path = PathOf(QStringLiteral("stalled.mp4"));
+    const QString nextPath = PathOf(QStringLiteral("next.mp4"));
+    QElapsedTimer clock;
+    clock.start();
+    Start(stalled, path, 40);
+    Start(next, nextPath, 41);
+    ASSERT_TRUE(WaitForEnd(41));
+    EXPECT_GE(clock.elapsed(), kStall.count());
+    EXPECT_EQ(CountOf(*failed, 40), 1);
+    EXPECT_EQ(CountOf(*over, 40) + CountOf(*delFile, 40), 0);
+    ASSERT_FALSE(ProgressOf(40).empty());
+    EXPECT_EQ(ProgressOf(40).back().first, 20 * kKiB);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(CountOf(*over, 41), 1);
+    EXPECT_EQ(Sha256(MediaTool::ReadFile(nextPath)), Sha256(QByteArray::fromStdString(quick.bytes)));
 }
 
 TEST_F(CloudDiskDownloadTest, UnwritableTargetFailsBeforeAnyRequest)

@@ -165,15 +165,20 @@ TEST_F(TFDownloadTest, StalledDownloadFailsAfterSixteenSecondsAndTheNextOneRuns)
     const LoginInfo login = Login(true, 3);
     const TFCard::VideoInfoList found = Search(login);
     ASSERT_EQ(found.size(), 3u);
-    // The card refuses a file it does not hold, and the player tries again and again.
-    TFCard::VideoInfo missing = found[2];
-    missing.fileId = kMissingFile;
+    // The card answers the newer stream with "wait" for half a minute: no frame, no failure.
+    Fakes::CardControls controls;
+    controls.waitsInFirstBatch = 300;
+    sim->memoryCard().setControls(controls);
     const QString stalledPath = PathOf(QStringLiteral("stalled.mp4"));
     const QString nextPath = PathOf(QStringLiteral("next.mp4"));
     QElapsedTimer clock;
     clock.start();
-    Start(false, login, missing, stalledPath, 3);
-    Start(false, login, found[2], nextPath, 4);
+    Start(false, login, found[2], stalledPath, 3);
+    // The older stream knows no waits.
+    const LoginInfo olderLogin = Login(true, 2);
+    const TFCard::VideoInfoList olderFound = Search(olderLogin);
+    ASSERT_EQ(olderFound.size(), 3u);
+    Start(true, olderLogin, olderFound[2], nextPath, 4);
 
     ASSERT_TRUE(WaitUntil([&] { return CountOf(*failed, 3) == 1; }, 30000));
     const qint64 failedAfter = clock.elapsed();
@@ -186,20 +191,60 @@ TEST_F(TFDownloadTest, StalledDownloadFailsAfterSixteenSecondsAndTheNextOneRuns)
     EXPECT_EQ(VideoStream(nextPath).value(QStringLiteral("codec_name")).toString(), QStringLiteral("hevc"));
 }
 
-TEST_F(TFDownloadTest, BrokenRelayStreamFailsInsteadOfCompleting)
+TEST_F(TFDownloadTest, BrokenStreamFailsAtOnceOnEveryRouteAndTheNextDownloadRuns)
 {
-    const LoginInfo login = Login(false, 3);
-    const TFCard::VideoInfoList found = Search(login);
-    ASSERT_EQ(found.size(), 3u);
-    Fakes::CardControls controls;
-    controls.breakAtFrame = 40;
-    sim->memoryCard().setControls(controls);
-    const QString path = PathOf(QStringLiteral("broken.mp4"));
-    Start(false, login, found[0], path, 5);
-    ASSERT_TRUE(WaitForEnd(5));
-    EXPECT_EQ(CountOf(*failed, 5), 1);
-    EXPECT_EQ(CountOf(*over, 5), 0);
-    EXPECT_FALSE(QFile::exists(path));
+    struct Case {
+        const char* name;
+        bool direct;
+        int protocolVersion;
+        bool breakOnce;  // otherwise every stream of the recording breaks
+        bool missing;    // the card refuses a file it does not hold, every time
+    };
+    const Case cases[] = {
+        {"newer direct, cut once", true, 3, true, false},
+        {"newer direct, cut every time", true, 3, false, false},
+        {"newer relay, cut once", false, 3, true, false},
+        {"newer direct, refused", true, 3, false, true},
+        {"older direct, cut once", true, 2, true, false},
+        {"older direct, cut every time", true, 2, false, false},
+        {"older relay, cut once", false, 2, true, false},
+    };
+    int id = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoginInfo login = Login(c.direct, c.protocolVersion);
+        const TFCard::VideoInfoList found = Search(login);
+        ASSERT_EQ(found.size(), 3u);
+        // Frame 200 lies inside the 20-second recording only: the next download runs whole.
+        Fakes::CardControls controls;
+        controls.breakAtFrame = 200;
+        controls.breakOnce = c.breakOnce;
+        sim->memoryCard().setControls(controls);
+        const bool isOled = c.protocolVersion < 3;
+        const int broken = id++;
+        const int next = id++;
+        const QString brokenPath = PathOf(QStringLiteral("broken%1.mp4").arg(broken));
+        const QString nextPath = PathOf(QStringLiteral("next%1.mp4").arg(next));
+        TFCard::VideoInfo brokenInfo = found[0];
+        if (c.missing)
+            brokenInfo.fileId = kMissingFile;
+        Start(isOled, login, brokenInfo, brokenPath, broken);
+        Start(isOled, login, found[2], nextPath, next);
+        ASSERT_TRUE(WaitForEnd(next));
+        EXPECT_EQ(CountOf(*failed, broken), 1);
+        EXPECT_EQ(CountOf(*over, broken) + CountOf(*delFile, broken), 0);
+        EXPECT_FALSE(QFile::exists(brokenPath));
+        // The broken stream was never started over: its progress stops short of the end.
+        const auto reports = ProgressOf(broken);
+        ASSERT_EQ(reports.empty(), c.missing);
+        for (std::size_t i = 1; i < reports.size(); ++i)
+            EXPECT_GE(reports[i].first, reports[i - 1].first);
+        if (!reports.empty()) {
+            EXPECT_LT(reports.back().first, reports.back().second);
+        }
+        EXPECT_EQ(CountOf(*over, next), 1);
+        EXPECT_TRUE(DecodesSilently(nextPath));
+    }
 }
 
 TEST_F(TFDownloadTest, CancelledNewerDownloadIsClosedAndGivenUp)

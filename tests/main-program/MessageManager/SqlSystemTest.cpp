@@ -213,6 +213,17 @@ TEST_F(SqlSystemTest, TheTwoHundredAndFirstMessageReplacesTheOldest)
     EXPECT_EQ(page.deleted.last(), (QPair<int, qulonglong>{100, 9070u}));  // the next smallest, 5010
 }
 
+TEST_F(SqlSystemTest, MessagesStillQueuedWhenTheStoreGoesAreWritten)
+{
+    MessagePage page;
+    auto store = Open(7, page);
+    // A burst of alarms and at once the end of the program: nobody else holds them.
+    for (int i = 0; i < 200; ++i)
+        page.Insert(qulonglong(1 + i), 1001, Time(i), qulonglong(5000 + i));
+    store.reset();
+    EXPECT_EQ(Sqlite("SELECT count(*), min(alarmID), max(alarmID) FROM messagetbl_7;"), "200|1|200\n");
+}
+
 TEST_F(SqlSystemTest, QuotesAndSqlInTextsAreStoredAsTheyAre)
 {
     MessagePage page;

@@ -206,14 +206,17 @@ TEST_F(DownloadBookTest, OpenFolderOpensTheRecordFolder)
 TEST_F(DownloadBookTest, LoopRecordingDeletesRecordingsAndNeverADownload)
 {
     const QDateTime old = QDateTime::currentDateTime().addDays(-30);
+    // The last is a camera's cloud-disk file, named like the recordings of this program.
     const QStringList downloads{QStringLiteral("Rec7_20200322081500_A_1"), QStringLiteral("rec0815"),
-                                QStringLiteral("x")};
+                                QStringLiteral("x"), QStringLiteral("5_2020-03-01_08-15-00.mp4")};
+    QStringList files;
     for (const QString& base : downloads) {
-        const DownloadBook::Job job = Start(base);
+        const DownloadBook::Job job = Start(base, DownloadBook::Kind::CloudDisk);
         m_book->OnCompleted(job.id);
         QFile file(job.finalPath);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+        files << job.finalPath;
     }
     const QString recording = RecordFile::Name(m_recordFolder, 5, old.addDays(5));
     WriteFile(recording, "recording");
@@ -221,8 +224,53 @@ TEST_F(DownloadBookTest, LoopRecordingDeletesRecordingsAndNeverADownload)
     EXPECT_TRUE(RecordFile::DeleteOldest(m_recordFolder));
     EXPECT_FALSE(QFileInfo::exists(recording));
     EXPECT_FALSE(RecordFile::DeleteOldest(m_recordFolder));
-    for (const QString& base : downloads)
-        EXPECT_TRUE(QFileInfo::exists(m_recordFolder + base + ".mp4")) << base.toStdString();
+    for (const QString& file : files)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+}
+
+TEST_F(DownloadBookTest, RemovalWithFileSparesAFileThatTookTheNameLater)
+{
+    // A cancelled job gave its name up; a later download took it and finished.
+    const DownloadBook::Job cancelled = Start(QStringLiteral("clip"));
+    m_book->OnCancel(cancelled.id);
+    m_book->OnGivenUp(cancelled.id);
+    ASSERT_TRUE(QFile::remove(cancelled.tempPath));  // the file worker's removal
+    const DownloadBook::Job later = Start(QStringLiteral("clip"));
+    ASSERT_EQ(later.finalPath, cancelled.finalPath);
+    WriteFile(later.tempPath, "later frames");
+    m_book->OnCompleted(later.id);
+    m_book->Remove(cancelled.id, true);
+    EXPECT_EQ(ReadFile(later.finalPath), "later frames");
+
+    // A finished job's file was replaced since (deleted, and another download took the name).
+    const DownloadBook::Job replaced = Start(QStringLiteral("scene"));
+    WriteFile(replaced.tempPath, "frames");
+    m_book->OnCompleted(replaced.id);
+    ASSERT_TRUE(QFile::remove(replaced.finalPath));
+    WriteFile(replaced.finalPath, "someone else's frames");
+    m_book->Remove(replaced.id, true);
+    EXPECT_EQ(ReadFile(replaced.finalPath), "someone else's frames");
+
+    // The job's own moved file goes.
+    m_book->Remove(later.id, true);
+    EXPECT_FALSE(QFileInfo::exists(later.finalPath));
+}
+
+TEST_F(DownloadBookTest, UnfinishedJobsLoseTheirTemporaryFilesAtOnce)
+{
+    const DownloadBook::Job done = Start(QStringLiteral("done"));
+    WriteFile(done.tempPath, "frames");
+    m_book->OnCompleted(done.id);
+    const DownloadBook::Job running = Start(QStringLiteral("running"));
+    WriteFile(running.tempPath, "part");
+    const DownloadBook::Job waiting = Start(QStringLiteral("waiting"));
+    QSignalSpy removals(m_book.get(), &DownloadBook::sigDelFile);
+    m_book->DropUnfinished();
+    EXPECT_FALSE(QFileInfo::exists(running.tempPath));
+    EXPECT_FALSE(QFileInfo::exists(waiting.tempPath));
+    EXPECT_EQ(ReadFile(done.finalPath), "frames");
+    EXPECT_TRUE(removals.isEmpty()) << "the file worker may be gone";
+    EXPECT_TRUE(m_cancelled.isEmpty());
 }
 
 }  // namespace

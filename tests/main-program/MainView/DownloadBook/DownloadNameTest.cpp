@@ -33,6 +33,7 @@ TEST(DownloadName, CardBaseFollowsTheProtocolGeneration)
         {2, Recording(7, 0, "rec0815.h264"), "rec0815"},
         {2, Recording(7, 0, "../../x.h264"), "x"},
         {2, Recording(7, 0, "a/b:c.h264"), "b_c"},
+        {2, Recording(7, 0, "20200322081500.h264"), "Rec20200322081500"},
         {2, Recording(7, 0, ""), "Rec7_20200322081500"},
         {2, Recording(7, 0, "..\\..\\"), "Rec7_20200322081500"},
         {1, Recording(9, 0, ".."), "Rec9_20200322081500"},
@@ -58,6 +59,10 @@ TEST(DownloadName, PlainBaseKeepsOrdinaryNamesAndBreaksNoFolder)
         {QStringLiteral("/"), QString()},
         {QStringLiteral(" "), QString()},
         {QString(150, QLatin1Char('n')), QString(DownloadName::kMaxBaseLength, QLatin1Char('n'))},
+        // Named like a live recording (a camera's cloud file): kept apart from them.
+        {QStringLiteral("31337_2026-01-01_10-00-00.mp4"), QStringLiteral("Rec31337_2026-01-01_10-00-00")},
+        {QStringLiteral(" 0815.h264"), QStringLiteral("Rec0815")},
+        {QString(150, QLatin1Char('7')), QStringLiteral("Rec") + QString(DownloadName::kMaxBaseLength - 3, QLatin1Char('7'))},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DownloadName::PlainBase(c.name), c.base) << c.name.toStdString();

@@ -166,7 +166,23 @@ TEST_F(AlarmPushTest, PopupsFillThreePlacesAtAPaceAndAFreedPlaceTakesTheNext)
     EXPECT_TRUE(Popup(1)->isVisible());
     EXPECT_TRUE(Popup(3)->isVisible());
     EXPECT_EQ(sound->plays, 2);
-    ASSERT_TRUE(WaitUntil([&] { return StoredIds() == "11,12,13,14"; })) << StoredIds().toStdString();
+    // Every alarm was stored as it arrived, the waiting fifth too; showing stores nothing again.
+    ASSERT_TRUE(WaitUntil([&] { return StoredIds() == "11,12,13,14,15"; })) << StoredIds().toStdString();
+}
+
+TEST_F(AlarmPushTest, BurstIsStoredOnArrivalAndNothingWaitingIsLostWithTheWindow)
+{
+    constexpr int kBurst = 200;
+    for (int64_t id = 1; id <= kBurst; ++id)
+        Push(Alarm(1001, id));
+    ASSERT_TRUE(WaitUntil([&] { return LastAlarmId() == kBurst; })) << LastAlarmId();
+    // Two pop-ups a second at best: only the newest wait for one.
+    EXPECT_LE(Feeder()->Queued(), PushThread::kMaxQueued);
+    CloseAndWait();
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT count(*), count(DISTINCT alarmID), min(alarmID), max(alarmID)"
+                                    " FROM messagetbl_%1;")
+                         .arg(user.id)),
+              "200|200|1|200");
 }
 
 TEST_F(AlarmPushTest, PressingAPopupOpensItsPicture)

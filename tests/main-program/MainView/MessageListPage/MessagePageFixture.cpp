@@ -288,6 +288,11 @@ PushThread* MessagePageFixture::Feeder() const
     return view->m_pushThread.data();
 }
 
+qint64 MessagePageFixture::LastAlarmId() const
+{
+    return view->m_lastAlarmId;
+}
+
 QString MessagePageFixture::BadgeText() const
 {
     return view->m_unreadBadge->GetText();

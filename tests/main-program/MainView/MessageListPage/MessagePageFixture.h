@@ -86,6 +86,8 @@ protected:
     // --- pushed alarms ---
     MessagePushWidget* Popup(int place) const;
     PushThread* Feeder() const;
+    // The id of the last pushed alarm the page took.
+    qint64 LastAlarmId() const;
     QString BadgeText() const;
     bool BadgeShown() const;
     qint64 SubscribeTime() const;

@@ -18,6 +18,7 @@
 #include "widgets/CheckBox.h"
 #include "widgets/IButton.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QStackedLayout>
@@ -183,6 +184,37 @@ TEST_P(CardPlaybackTest, DownloadIsTheRecordingAsMp4)
 
 INSTANTIATE_TEST_SUITE_P(Generations, CardPlaybackTest, ::testing::Values(3, 2),
                          [](const ::testing::TestParamInfo<int>& info) { return info.param >= 3 ? "Newer" : "Older"; });
+
+// An older device paces its frames, so the 20-second recording is still being written when
+// the user logs out, with a second download waiting behind it.
+using DownloadingCardTest = CardPlaybackTest;
+
+TEST_P(DownloadingCardTest, LogoutRemovesTheFilesOfDownloadsInProgress)
+{
+    Enter();
+    ASSERT_TRUE(Listed());
+    UseEventSet();
+    for (int row : {0, 1}) {
+        Card().bar->Strip()->SelectItem(row);
+        ASSERT_TRUE(Card().video->DownloadButton()->isEnabled());
+        Card().video->DownloadButton()->click();
+    }
+    const QDir data(home.path() + "/Documents/Vyr/data/");
+    const auto temporaryFiles = [&] { return data.entryInfoList({"*.mp4"}, QDir::Files, QDir::Name); };
+    ASSERT_EQ(temporaryFiles().size(), 2);
+    ASSERT_TRUE(Wait([&] {
+        for (const QFileInfo& file : temporaryFiles())
+            if (file.size() > 0)
+                return true;
+        return false;
+    }));
+    view->OnLogout();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(temporaryFiles().isEmpty());
+    EXPECT_TRUE(RecordedFile("*").isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Older, DownloadingCardTest, ::testing::Values(2));
 
 // The device is reached through its relay only, which asks to wait every 2 s for 20 s: the
 // search never ends by itself before the page's time-out.
